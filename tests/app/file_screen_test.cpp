@@ -1,0 +1,199 @@
+// The file screen: its layout, the lines of a file in the list and in
+// file_lines, Edit taking the whole selected line, the selection across
+// refreshes, and paths that give no file.
+#include "app/file_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "gfx/image.h"
+#include "tests/support/recording_screen.h"
+#include "tests/support/skin_folder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using L = std::vector<std::string>;
+
+class FileScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGlobalsForTesting();
+    skin.Install();
+    fileScreen = std::make_unique<CFile_Screen>();
+  }
+  void TearDown() override {
+    fileScreen.reset();
+    ResetGlobalsForTesting();
+  }
+
+  std::string Open(const std::string& content, const std::string& name = "f.txt") {
+    const std::string path = dir.Write(name, content);
+    fileScreen->Refresh_Screen(path.c_str(), true);
+    return path;
+  }
+  L Shown() {
+    L out;
+    CUIStringListBox* list = fileScreen->List();
+    for (uint32_t i = 0; i < list->GetItemCount(); ++i) out.emplace_back(list->GetItem(i));
+    return out;
+  }
+  static L FileLines() {
+    L out;
+    for (uint32_t i = 0; i < file_lines.Size(); ++i) out.emplace_back(file_lines.Text(i), file_lines.Length(i));
+    return out;
+  }
+  void Press(int32_t tag) { fileScreen->FiredPressEvent(fileScreen->Button(tag)); }
+
+  CRecordingVirtualScreen display;
+  CSkinFolder skin;
+  TempDir dir;
+  std::unique_ptr<CFile_Screen> fileScreen;
+};
+
+TEST_F(FileScreenTest, Layout) {
+  CFile_Screen& s = *fileScreen;
+  EXPECT_EQ(10, s.ColorSchemeIndex());
+  EXPECT_EQ(ToColor(0, 0, 128), s.BackgroundColor());
+  auto rectOf = [](MUIWidget* w) {
+    return std::vector<int32_t>{w->rect.x, w->rect.y, w->rect.width, w->rect.height};
+  };
+  EXPECT_EQ((std::vector<int32_t>{5, 5, 310, 18}), rectOf(s.FileName()));
+  EXPECT_EQ((std::vector<int32_t>{5, 28, 310, 162}), rectOf(s.List()));
+  EXPECT_EQ(CUIListBox::kUniformRows, s.List()->listStyle);
+  EXPECT_EQ(0, s.List()->selected);
+  EXPECT_EQ(0u, s.List()->GetItemCount()) << "no file at start-up";
+  const char* names[] = {"Edit", "Delete", "Save", "Exit"};
+  const int32_t xs[] = {5, 83, 161, 239};
+  for (int32_t tag = 1; tag <= 4; ++tag) {
+    CUIButton* b = s.Button(tag);
+    ASSERT_NE(nullptr, b);
+    EXPECT_STREQ(names[tag - 1], b->text);
+    EXPECT_EQ(tag, b->iTag);
+    EXPECT_EQ((std::vector<int32_t>{xs[tag - 1], 195, 73, 40}), rectOf(b));
+    EXPECT_EQ(&s, b->listener);
+  }
+  EXPECT_EQ(&s, s.List()->listener);
+}
+
+TEST_F(FileScreenTest, ListAndFileLinesFollowTheLineRule) {
+  struct Case {
+    std::string content;
+    L lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b", ""}},
+      {"a\r\nb\r\n", {"a\r", "b\r", ""}},
+      {"no final feed", {"no final feed"}},
+      {"", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string path = Open(c.content);
+    EXPECT_EQ(c.lines, Shown());
+    EXPECT_EQ(c.lines, FileLines());
+    EXPECT_STREQ(path.c_str(), fileScreen->FileName()->text);
+  }
+}
+
+TEST_F(FileScreenTest, OnlyTheFirstFiftyLinesAreShownAndEditable) {
+  std::string content;
+  for (int i = 1; i <= 120; ++i) content += "line " + std::to_string(i) + "\n";
+  Open(content);
+  EXPECT_EQ(50u, fileScreen->List()->GetItemCount());
+  EXPECT_EQ("line 50", Shown().back());
+  EXPECT_EQ(121u, file_lines.Size());
+
+  fileScreen->List()->selected = 49;
+  Press(1);
+  EXPECT_EQ("line 50", line_text);
+  EXPECT_EQ(49, line_index);
+  EXPECT_EQ(editline_requested, status);
+
+  status = file_active;
+  fileScreen->List()->selected = 50;
+  Press(1);
+  EXPECT_EQ(file_active, status);
+  EXPECT_EQ(49, line_index);
+}
+
+// The row shows a bounded C-string prefix; Edit takes the whole line, so an
+// edit handed back unchanged leaves file_lines byte-for-byte as read.
+TEST_F(FileScreenTest, EditTakesTheWholeLineTheRowShowsAPrefix) {
+  const std::string nul("ab\0cd", 5);
+  const std::string huge(3 << 20, 'w');
+  Open(nul + "\n" + huge + "\n");
+  EXPECT_EQ((L{"ab", std::string(CFile_Screen::kShownLineBytes, 'w'), ""}), Shown());
+
+  const L before = FileLines();
+  for (int32_t i : {0, 1}) {
+    fileScreen->List()->selected = i;
+    Press(1);
+    EXPECT_EQ(before[i], line_text);
+    file_lines.Replace(static_cast<uint32_t>(line_index), line_text.data(), static_cast<uint32_t>(line_text.size()));
+  }
+  EXPECT_EQ(before, FileLines());
+}
+
+TEST_F(FileScreenTest, RefreshFromFileLinesKeepsTheSelection) {
+  const std::string path = Open("one\ntwo\nthree\nfour\n");
+  fileScreen->List()->selected = 2;
+  file_lines.Replace(2, "edited", 6);
+  fileScreen->Refresh_Screen(path.c_str(), false);
+  EXPECT_EQ((L{"one", "two", "edited", "four", ""}), Shown());
+  EXPECT_EQ(2, fileScreen->List()->selected);
+  Press(1);
+  EXPECT_EQ("edited", line_text);
+  EXPECT_EQ(2, line_index);
+}
+
+TEST_F(FileScreenTest, AShorterFileAfterLineFortyEditsNothing) {
+  std::string content;
+  for (int i = 1; i <= 60; ++i) content += "line " + std::to_string(i) + "\n";
+  Open(content, "long.txt");
+  fileScreen->List()->selected = 39;
+  Open("a\nb\n", "short.txt");
+  status = file_active;
+  line_text = "untouched";
+  Press(1);
+  EXPECT_EQ(file_active, status);
+  EXPECT_EQ("untouched", line_text);
+}
+
+TEST_F(FileScreenTest, DeleteAndSaveOnlyFlushExitClosesTheFile) {
+  const std::string content = "keep\nthis\n";
+  const std::string path = Open(content);
+  status = file_active;
+  for (int32_t tag : {2, 3}) {
+    const int flushes = display.flushes;
+    Press(tag);
+    EXPECT_EQ(flushes + 1, display.flushes);
+    EXPECT_EQ(0, display.uncheckedFlushes);
+    EXPECT_EQ((L{"keep", "this", ""}), Shown());
+    EXPECT_EQ((L{"keep", "this", ""}), FileLines());
+    EXPECT_EQ(content, ReadWholeFile(path));
+    EXPECT_EQ(file_active, status);
+  }
+  fileScreen->FiredPressEvent(fileScreen->List());  // a row touched: nothing more
+  EXPECT_EQ(file_active, status);
+  Press(4);
+  EXPECT_EQ(file_closed, status);
+}
+
+TEST_F(FileScreenTest, APathWithoutAFileShowsNothingAndKeepsFileLines) {
+  Open("earlier\nfile\n");
+  for (const std::string& path : {dir.Path(), dir.File("missing.txt")}) {
+    SCOPED_TRACE(path);
+    fileScreen->Refresh_Screen(path.c_str(), true);
+    EXPECT_EQ(0u, fileScreen->List()->GetItemCount());
+    EXPECT_EQ((L{"earlier", "file", ""}), FileLines());
+    status = file_active;
+    Press(1);
+    EXPECT_EQ(file_active, status);
+  }
+}
+
+}  // namespace
