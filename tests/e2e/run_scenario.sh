@@ -16,9 +16,10 @@ if [ "${1:-}" = "--copy-card" ]; then
   set -- --writable-card "$@"
 fi
 
+# The fingerprint tool sits beside the emulator; it skips a sparse file's
+# holes, so the content card's 2 GiB file costs nothing to check.
 checksum() {
-  (cd "$1" && { find . -printf '%p %y %m %s\n' | LC_ALL=C sort
-                find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum; } | sha256sum)
+  "$(dirname "$emu")/kestrel-card-checksum" "$1"
 }
 
 before=$(checksum "$card")
