@@ -1,5 +1,7 @@
 #include "emu/card_checksum.h"
 
+#include "emu/fnv1a.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,23 +14,18 @@
 
 namespace {
 
-// FNV-1a, 64 bits: a fingerprint, not a defence against anyone.
 class CFingerprint {
  public:
-  void Bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-      hash ^= p[i];
-      hash *= 0x100000001b3ull;
-    }
-  }
+  void Bytes(const void* data, size_t size) { hash = Fnv1a(hash, data, size); }
   void Number(uint64_t value) { Bytes(&value, sizeof value); }
   // Length first, so that no two field sequences run together alike.
   void Text(const char* text, size_t size) {
     Number(size);
     Bytes(text, size);
   }
-  uint64_t hash = 0xcbf29ce484222325ull;
+  // What stands for an entry that could not be read.
+  void Tag(const char* tag) { Text(tag, std::strlen(tag)); }
+  uint64_t hash = kFnv1aSeed;
 };
 
 // One data extent's bytes, read in pieces.
@@ -50,22 +47,26 @@ bool HashExtent(int fd, off_t from, off_t to, CFingerprint& print) {
 void HashContents(int dirFd, const char* name, off_t size, CFingerprint& print) {
   const int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    print.Text("unreadable", 10);
+    print.Tag("unreadable");
     print.Number(static_cast<uint64_t>(errno));
     return;
   }
   off_t at = 0;
   while (at < size) {
     off_t data = lseek(fd, at, SEEK_DATA);
-    if (data < 0 && errno == ENXIO) break;  // only a hole is left
-    // A file system without hole lookups: every byte is data.
-    off_t hole = data < 0 ? size : lseek(fd, data, SEEK_HOLE);
-    if (data < 0) data = at;
-    if (hole < 0 || hole > size) hole = size;
+    off_t hole = size;
+    if (data >= 0) {
+      hole = std::min(size, lseek(fd, data, SEEK_HOLE));
+      if (hole < 0) hole = size;
+    } else if (errno == ENXIO) {
+      break;  // only a hole is left
+    } else {
+      data = at;  // a file system without hole lookups: every byte is data
+    }
     print.Number(static_cast<uint64_t>(data));
     print.Number(static_cast<uint64_t>(hole - data));
     if (!HashExtent(fd, data, hole, print)) {
-      print.Text("cut", 3);
+      print.Tag("cut");
       break;
     }
     at = hole;
@@ -77,7 +78,7 @@ void HashFolder(int dirFd, const std::string& path, CFingerprint& print, uint64_
   DIR* dir = fdopendir(dirFd);
   if (dir == nullptr) {
     close(dirFd);
-    print.Text("unlisted", 8);
+    print.Tag("unlisted");
     return;
   }
   std::vector<std::string> names;
@@ -91,7 +92,7 @@ void HashFolder(int dirFd, const std::string& path, CFingerprint& print, uint64_
     print.Text(inner.data(), inner.size());
     struct stat st;
     if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      print.Text("gone", 4);
+      print.Tag("gone");
       continue;
     }
     print.Number(st.st_mode);
@@ -105,7 +106,7 @@ void HashFolder(int dirFd, const std::string& path, CFingerprint& print, uint64_
     } else if (S_ISDIR(st.st_mode)) {
       const int inner_fd = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (inner_fd < 0) {
-        print.Text("unopened", 8);
+        print.Tag("unopened");
       } else {
         HashFolder(inner_fd, inner, print, entries);
       }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <thread>
 
+#include "emu/fnv1a.h"
 #include "emu/sandbox.h"
 
 namespace {
@@ -265,9 +266,7 @@ bool CEmuDevice::Taken(Clock::duration timeout, std::string& why) {
 }
 
 uint64_t CEmuDevice::FrameHash(const std::vector<uint8_t>& frame) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (uint8_t b : frame) h = (h ^ b) * 1099511628211ull;
-  return h;
+  return Fnv1a(kFnv1aSeed, frame.data(), frame.size());
 }
 
 bool CEmuDevice::Blinking() const {
