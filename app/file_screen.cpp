@@ -7,6 +7,7 @@
 #include "app/globals.h"
 #include "app/screen_style.h"
 #include "app/text_file.h"
+#include "gfx/utf8.h"
 
 namespace {
 constexpr int32_t kMargin = 5;
@@ -77,7 +78,9 @@ void CFile_Screen::AddShownLines() {
   char row[kShownLineBytes + 1];
   const uint32_t count = std::min(file_lines.Size(), CUIStringListBox::kCapacity);
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t n = std::min(file_lines.Length(i), kShownLineBytes);
+    // A row never ends inside a character: the outline fonts would draw its
+    // first bytes as other characters.
+    const uint32_t n = static_cast<uint32_t>(Utf8WholePrefix(file_lines.Text(i), file_lines.Length(i), kShownLineBytes));
     std::memcpy(row, file_lines.Text(i), n);
     row[n] = '\0';
     list->AddItem(row);

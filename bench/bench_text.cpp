@@ -1,7 +1,10 @@
 // A 40-character line drawn through the warm glyph cache against the same line
 // drawn straight from the outline font; a counting allocator shows that cache
-// hits allocate nothing. Making a font (every byte code rendered, the file
-// closed again) against keeping the face's bytes in memory instead.
+// hits allocate nothing. The same for a 60-character UTF-8 line of Latin-1,
+// Greek and Cyrillic (their glyphs in the cache of larger codes), and that
+// line against 60 Latin-1 characters, the cost of decoding. Making a font
+// (every byte code rendered, the file closed again) against keeping the
+// face's bytes in memory instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -43,6 +46,17 @@ constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kSize = 16;
 constexpr const char* kLine = "Kestrel 0.9: /mnt/sdcard/maps/route.txt!";  // 40 characters
 static_assert(sizeof("Kestrel 0.9: /mnt/sdcard/maps/route.txt!") == 41, "a 40-character line");
+// 20 Latin-1, 20 Greek and 20 Cyrillic characters in UTF-8 (97 bytes), and
+// 60 Latin-1 characters of the same shapes, one byte each.
+constexpr const char* kMixedLine =
+    "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xC3\xA0 No\xC3\xABl "
+    "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5 "
+    "\xCF\x86\xCE\xAF\xCE\xBB\xCE\xB5 "
+    "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xB4\xD0\xBE\xD0\xB1\xD1\x80\xD1\x8B\xD0\xB9 "
+    "\xD0\xBC\xD0\xB8\xD1\x80! ";
+constexpr const char* kLatin1Line = "Cr\xE8me br\xFBl\xE9" "e \xE0 No\xEBl Kalimera kosme file Privet, dobryj mir! ";
+static_assert(sizeof("Cr\xE8me br\xFBl\xE9" "e \xE0 No\xEBl Kalimera kosme file Privet, dobryj mir! ") == 61,
+              "60 Latin-1 characters");
 
 // Counts the cache hits it serves.
 class CCountingFont : public CCachedFreeTypeFont {
@@ -56,28 +70,40 @@ class CCountingFont : public CCachedFreeTypeFont {
 };
 
 double gAllocationsPerHit = -1;
+double gUtf8AllocationsPerHit = -1;
 
-void BM_CachedDrawText(benchmark::State& state) {
+// The line drawn again and again through a warm cache; the allocations per
+// cache hit go to `perHit`.
+void CachedDraw(benchmark::State& state, const char* line, double& perHit) {
   CMemoryFrameBuffer fb(640, 40);
   CCountingFont font(kFace, kSize);
-  for (int i = 0; i < 10; ++i) font.DrawText(fb, kLine, 0, 4, 0xFFFF);  // warm: every glyph loaded
+  for (int i = 0; i < 10; ++i) font.DrawText(fb, line, 0, 4, 0xFFFF);  // warm: every glyph loaded
   const unsigned long long allocations = gAllocations, hits = font.hits;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(font.DrawText(fb, kLine, 0, 4, 0xFFFF));
+    benchmark::DoNotOptimize(font.DrawText(fb, line, 0, 4, 0xFFFF));
     benchmark::ClobberMemory();
   }
   const unsigned long long served = font.hits - hits;
-  if (served > 0) gAllocationsPerHit = static_cast<double>(gAllocations - allocations) / static_cast<double>(served);
+  if (served > 0) perHit = static_cast<double>(gAllocations - allocations) / static_cast<double>(served);
   state.counters["hits"] = static_cast<double>(served);
 }
 
-void BM_OutlineDrawText(benchmark::State& state) {
+void OutlineDraw(benchmark::State& state, const char* line) {
   CMemoryFrameBuffer fb(640, 40);
   CFreeTypeFont font(kFace, kSize, true);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(font.DrawText(fb, kLine, 0, 4, 0xFFFF));
+    benchmark::DoNotOptimize(font.DrawText(fb, line, 0, 4, 0xFFFF));
     benchmark::ClobberMemory();
   }
+}
+
+void BM_CachedDrawText(benchmark::State& state) { CachedDraw(state, kLine, gAllocationsPerHit); }
+void BM_OutlineDrawText(benchmark::State& state) { OutlineDraw(state, kLine); }
+void BM_CachedDrawUtf8(benchmark::State& state) { CachedDraw(state, kMixedLine, gUtf8AllocationsPerHit); }
+void BM_OutlineDrawUtf8(benchmark::State& state) { OutlineDraw(state, kMixedLine); }
+void BM_CachedDrawLatin1(benchmark::State& state) {
+  double unused = -1;
+  CachedDraw(state, kLatin1Line, unused);
 }
 
 // A font as the skin makes one: codes 32-255 rendered, the file closed.
@@ -122,6 +148,9 @@ BENCHMARK(BM_MakeRenderedFont)->Repetitions(kRepeats)->ReportAggregatesOnly(true
 BENCHMARK(BM_MakeMemoryFace)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CachedDrawText)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OutlineDrawText)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CachedDrawUtf8)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OutlineDrawUtf8)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CachedDrawLatin1)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -134,6 +163,12 @@ int main(int argc, char** argv) {
   // How much longer making a font takes than keeping its file's bytes.
   reporter.PrintRatio("font_make_rendered_over_memory_face", "BM_MakeRenderedFont", "BM_MakeMemoryFace", kRepeats);
   if (gAllocationsPerHit >= 0) std::printf("ratio text_cache_hit_allocations %.3f\n", gAllocationsPerHit);
+  // The same for UTF-8 text of Latin-1, Greek and Cyrillic characters.
+  reporter.PrintRatio("text_utf8_outline_over_cached", "BM_OutlineDrawUtf8", "BM_CachedDrawUtf8", kRepeats);
+  if (gUtf8AllocationsPerHit >= 0)
+    std::printf("ratio text_utf8_cache_hit_allocations %.3f\n", gUtf8AllocationsPerHit);
+  // What decoding costs: the UTF-8 line against as many Latin-1 characters.
+  reporter.PrintRatio("text_utf8_vs_latin1_cached", "BM_CachedDrawUtf8", "BM_CachedDrawLatin1", kRepeats);
   benchmark::Shutdown();
   return 0;
 }

@@ -103,7 +103,7 @@ bool WriteGenerated(const std::string& card, const std::string& font) {
       {"Odd names folder/broken \xC3\x28 utf-8.txt",
        "This name holds the bytes 0xC3 0x28, which are no UTF-8: each byte shows as it is.\n"},
       {"Odd names folder/utf-8 caf\xC3\xA9.txt",
-       "This name is UTF-8: the two bytes of its last letter show as two characters.\n"},
+       "This name is UTF-8: the two bytes of its last letter show as one character.\n"},
       {"Odd names folder/\xE9t\xE9 latin-1 last.txt",
        "Bytes above 0x7F sort after every letter.\n"},
   };

@@ -31,7 +31,14 @@ void PaintMonoBitmap(MFrameBuffer& target, const uint8_t* bits, uint32_t width, 
   }
 }
 
-CBitmappedFont::CBitmappedFont(uint32_t defaultAdvance) { iDefault.advance = defaultAdvance; }
+static_assert((CBitmappedFont::kWideSlots & (CBitmappedFont::kWideSlots - 1)) == 0 &&
+                  CBitmappedFont::kWideSlots <= INT16_MAX,
+              "wide slots chain by the code's low bits");
+
+CBitmappedFont::CBitmappedFont(uint32_t defaultAdvance) {
+  iDefault.advance = defaultAdvance;
+  for (uint32_t i = 0; i < kWideSlots; ++i) iWideHeads[i] = iWideNext[i] = kNoSlot;
+}
 
 CBitmappedFont::~CBitmappedFont() {
   for (uint32_t i = 0; i < kSlotCount; ++i) delete[] iSlots[i].bits;
@@ -70,14 +77,53 @@ bool CBitmappedFont::AddGlyph(uint32_t code, uint32_t width, uint32_t rows, uint
   g.left = left;
   g.top = top;
   g.bits = copy;
+  if (index >= kByteCodes && code >= kByteCodes) {
+    LinkWide(index - kByteCodes);
+    iWideUse[index - kByteCodes] = ++iTick;
+  }
   return true;
 }
 
+int32_t CBitmappedFont::FindWide(uint32_t code) const {
+  for (int32_t wide = iWideHeads[code % kWideSlots]; wide != kNoSlot; wide = iWideNext[wide])
+    if (iSlots[kByteCodes + static_cast<uint32_t>(wide)].code == code) return wide;
+  return kNoSlot;
+}
+
+void CBitmappedFont::LinkWide(uint32_t wide) {
+  int16_t& head = iWideHeads[iSlots[kByteCodes + wide].code % kWideSlots];
+  iWideNext[wide] = head;
+  head = static_cast<int16_t>(wide);
+}
+
+void CBitmappedFont::UnlinkWide(uint32_t wide) {
+  const Glyph& g = iSlots[kByteCodes + wide];
+  if (g.code < kByteCodes) return;  // empty: in no chain
+  for (int16_t* link = &iWideHeads[g.code % kWideSlots]; *link != kNoSlot; link = &iWideNext[*link])
+    if (*link == static_cast<int16_t>(wide)) {
+      *link = iWideNext[wide];
+      break;
+    }
+  iWideNext[wide] = kNoSlot;
+}
+
 uint32_t CBitmappedFont::GetSlotIndex(uint32_t code) {
-  return code < kByteCodes ? code : kByteCodes + code % kWideSlots;
+  if (code < kByteCodes) return code;
+  const int32_t held = FindWide(code);
+  if (held != kNoSlot) return kByteCodes + static_cast<uint32_t>(held);
+  // An empty slot has never been used (tick 0), so it goes first.
+  uint32_t oldest = 0;
+  for (uint32_t wide = 1; wide < kWideSlots; ++wide)
+    if (iWideUse[wide] < iWideUse[oldest]) oldest = wide;
+  return kByteCodes + oldest;
 }
 
 bool CBitmappedFont::FreeSlot(uint32_t index) {
+  index %= kSlotCount;
+  if (index >= kByteCodes) {
+    UnlinkWide(index - kByteCodes);
+    iWideUse[index - kByteCodes] = 0;
+  }
   Glyph& g = MutableSlot(index);
   delete[] g.bits;
   // Every field goes: an empty slot answers code 0 and must not measure as
@@ -107,14 +153,23 @@ void CBitmappedFont::AddMissing(uint32_t code) {
 }
 
 const Glyph& CBitmappedFont::FindGlyph(uint32_t code) {
+  if (code < kByteCodes) {
+    Glyph& slot = iSlots[code];
+    if (slot.code == code) {
+      OnGlyphHit(code, code);
+      return slot;
+    }
+  } else {
+    const int32_t wide = FindWide(code);
+    if (wide != kNoSlot) {
+      iWideUse[wide] = ++iTick;
+      OnGlyphHit(code, kByteCodes + static_cast<uint32_t>(wide));
+      return iSlots[kByteCodes + static_cast<uint32_t>(wide)];
+    }
+  }
   if (IsMissing(code)) return iDefault;
   const uint32_t index = GetSlotIndex(code) % kSlotCount;
-  Glyph& slot = MutableSlot(index);
-  if (slot.code == code) {
-    OnGlyphHit(code, index);
-    return slot;
-  }
-  if (LoadGlyph(code, index)) return slot;
+  if (LoadGlyph(code, index)) return iSlots[index];
   AddMissing(code);
   return iDefault;
 }
@@ -126,8 +181,8 @@ uint32_t CBitmappedFont::GetCharWidth(uint32_t code) { return FindGlyph(code).ad
 
 template <typename Text> uint32_t CBitmappedFont::TextWidth(Text text) {
   uint32_t width = 0;
-  if (text == nullptr) return 0;
-  for (uint32_t i = 0; font_text::CodeAt(text, i) != 0; ++i) width += GetCharWidth(font_text::CodeAt(text, i));
+  auto characters = font_text::Characters(text);
+  for (uint32_t code = characters.Next(); code != 0; code = characters.Next()) width += GetCharWidth(code);
   return width;
 }
 
@@ -151,8 +206,8 @@ bool CBitmappedFont::PaintText(MFrameBuffer& target, Text text, uint32_t x, uint
   const uint32_t width = target.GetWidth();
   bool ok = true;
   uint64_t pen = x;  // wide enough that advancing never wraps back on screen
-  for (uint32_t i = 0; font_text::CodeAt(text, i) != 0 && pen < width; ++i) {
-    const uint32_t code = font_text::CodeAt(text, i);
+  auto characters = font_text::Characters(text);
+  for (uint32_t code = characters.Next(); code != 0 && pen < width; code = characters.Next()) {
     ok = DrawChar(target, code, static_cast<uint32_t>(pen), baseline, color) && ok;
     pen += GetCharWidth(code);
   }

@@ -143,8 +143,9 @@ template <typename Text> uint32_t CFreeTypeFont::TextWidth(Text text) {
   if (text == nullptr || !iLoaded) return 0;
   uint32_t width = 0;
   FT_UInt previous = 0;
-  for (uint32_t i = 0; font_text::CodeAt(text, i) != 0; ++i) {
-    const FT_UInt glyph = FT_Get_Char_Index(iFace, font_text::CodeAt(text, i));
+  auto characters = font_text::Characters(text);
+  for (uint32_t code = characters.Next(); code != 0; code = characters.Next()) {
+    const FT_UInt glyph = FT_Get_Char_Index(iFace, code);
     width += PenAdvance(previous, glyph);
     previous = glyph;
   }
@@ -200,8 +201,8 @@ bool CFreeTypeFont::PaintText(MFrameBuffer& target, Text text, uint32_t x, uint3
   bool ok = true;
   uint64_t pen = x;
   FT_UInt previous = 0;
-  for (uint32_t i = 0; font_text::CodeAt(text, i) != 0 && pen < width; ++i) {
-    const uint32_t code = font_text::CodeAt(text, i);
+  auto characters = font_text::Characters(text);
+  for (uint32_t code = characters.Next(); code != 0 && pen < width; code = characters.Next()) {
     ok = DrawChar(target, code, static_cast<uint32_t>(pen), baseline, color) && ok;
     const FT_UInt glyph = FT_Get_Char_Index(iFace, code);
     // Kerning may pull the pen back; a pen pulled left of the target ends the

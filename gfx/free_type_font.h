@@ -1,6 +1,8 @@
 #pragma once
 // CFreeTypeFont measures and paints straight from an outline font file,
 // rendering every glyph as a one-bit bitmap; it keeps no cache of its own.
+// Byte text is read as UTF-8 (gfx/utf8.h); a character the face lacks is
+// drawn as the face's own missing-glyph box.
 // The file is opened as a regular file only and FreeType reads it through the
 // descriptor, so a FIFO or device node under the name never blocks the open.
 // CFreeTypeManager owns the process's one FreeType library and counts its
@@ -79,6 +81,7 @@ class CFreeTypeFont : public MFont {
   bool DrawText(MFrameBuffer& target, const char* text, uint32_t x, uint32_t y, Color color) override;
   bool DrawText(MFrameBuffer& target, WideText text, uint32_t x, uint32_t y, Color color) override;
   int32_t GetMetric(int32_t kind) override;
+  uint32_t CharacterBytes(const char* text) override { return font_text::Utf8CharacterBytes(text); }
 
   // Loads and renders the character; false when it cannot be loaded or the
   // result is not a one-bit bitmap.

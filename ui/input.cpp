@@ -51,15 +51,17 @@ void CUIInput::Shorten(MFont& f, char (&out)[kShortenBuffer]) {
   // Room for the "..." is kept, so a long text never pushes it out.
   const size_t room = sizeof out - 1 - (ellipsis ? kEllipsisLength : 0);
   size_t kept = std::strlen(text);
-  if (kept > room) kept = room;
+  // Whole characters only, as the font reads them.
+  if (kept > room) kept = font_text::WholeCharacters(f, text, room);
   std::memcpy(out, text, kept);
   std::memcpy(out + kept, kEllipsisText, ellipsis ? kEllipsisLength : 0);
   out[kept + (ellipsis ? kEllipsisLength : 0)] = '\0';
   // The character just before the "..." (or the last one) goes, until the
   // whole is narrower than the box.
   while (kept > 0 && static_cast<int64_t>(f.GetTextWidth(out)) >= rect.width) {
-    --kept;
-    std::memmove(out + kept, out + kept + 1, ellipsis ? kEllipsisLength + 1 : 1);
+    const size_t start = font_text::WholeCharacters(f, out, kept - 1);
+    std::memmove(out + start, out + kept, ellipsis ? kEllipsisLength + 1 : 1);
+    kept = start;
   }
 }
 

@@ -36,12 +36,19 @@ void CUIKeyboardScreen::Draw() {
 }
 
 void CUIKeyboardScreen::DrawTextLine() {
-  // snprintf cuts a title and text that do not fit the line's buffer.
+  // A title and text that do not fit the line's buffer are cut, between
+  // characters as the font reads them: the longest character is 4 bytes.
   const char* edited = buffer != nullptr ? buffer : "";
+  char whole[sizeof display + 3];
   if (title != nullptr)
-    std::snprintf(display, sizeof display, "%s: %s", title, edited);
+    std::snprintf(whole, sizeof whole, "%s: %s", title, edited);
   else
-    std::snprintf(display, sizeof display, "%s", edited);
+    std::snprintf(whole, sizeof whole, "%s", edited);
+  MFont* f = CurrentFont();
+  const size_t kept = f != nullptr ? font_text::WholeCharacters(*f, whole, sizeof display - 1)
+                                   : std::min(std::strlen(whole), sizeof display - 1);
+  std::memcpy(display, whole, kept);
+  display[kept] = '\0';
   const UIRect line(rect.x, rect.y, rect.width, kTextLineHeight);
   if ((keyboardFlags & kLineBackground) != 0)
     DrawBackground(line);

@@ -25,7 +25,7 @@ int32_t CentreOffset(int32_t room, uint32_t used) {
   return offset > 0 ? static_cast<int32_t>(offset) : 0;
 }
 
-// The width of the first n characters of s.
+// The width of the first n bytes of s.
 uint32_t PrefixWidth(MFont& font, char* s, size_t n) {
   const char saved = s[n];
   s[n] = '\0';
@@ -126,8 +126,13 @@ int32_t MUIWidget::RenderParagraph(char* line, int32_t x, int32_t y, int32_t wid
       if (cut) s[e--] = ' ';
       while (e > 0 && s[e] != ' ') --e;
       if (e == 0) {
-        size_t n = 1;
-        while (n < length && static_cast<int64_t>(PrefixWidth(*f, s, n + 1)) <= width) ++n;
+        // Whole characters only, as the font reads them.
+        size_t n = std::min<size_t>(f->CharacterBytes(s), length);
+        while (n < length) {
+          const size_t next = std::min<size_t>(n + f->CharacterBytes(s + n), length);
+          if (static_cast<int64_t>(PrefixWidth(*f, s, next)) > width) break;
+          n = next;
+        }
         restored = s[n];
         s[n] = '\0';
         rest = s + n;

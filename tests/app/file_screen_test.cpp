@@ -144,6 +144,18 @@ TEST_F(FileScreenTest, EditTakesTheWholeLineTheRowShowsAPrefix) {
   EXPECT_EQ(read, FileLines());
 }
 
+// A row ends before a character its bound would split; the line itself
+// keeps every byte.
+TEST_F(FileScreenTest, ARowNeverEndsInsideACharacter) {
+  const uint32_t n = CFile_Screen::kShownLineBytes;
+  const std::string w(n - 1, 'w'), euro = "\xE2\x82\xAC", cut = w.substr(1) + "\xC3";
+  Open(w + "\xC3\xA9\n" + w.substr(1) + euro + "\n" + w.substr(2) + euro + "\n" + w + "\xE9\n" + cut + "\xC3\n");
+  // Split: cut before; whole at the bound: kept; a lone byte is a character.
+  const L expected{w, w.substr(1), w.substr(2) + euro, w + "\xE9", cut + "\xC3", ""};
+  EXPECT_TRUE(expected == Shown());  // lines of a kilobyte: no dump
+  EXPECT_EQ(w + "\xC3\xA9", FileLines()[0]);
+}
+
 // A file of any size costs what 50 rows can show: a 2 GiB sparse file is
 // read no further than the bound.
 TEST_F(FileScreenTest, AHugeFileIsReadOnlyAsFarAsTheRowsReach) {

@@ -132,6 +132,26 @@ bool WriteCard(const std::string& card, const std::string& font) {
   }
   if (!WriteFile(odd + "/line\nfeed %s%n%x.txt", "A line feed and printf directives in the name.\n")) return false;
 
+  // UTF-8 names on both sides of "<- Back to parent...", which sorts by
+  // its bytes among them, and names drawn as bytes or as missing glyphs.
+  const std::string utf8 = card + "/UTF-8 names";
+  const char* const utf8Names[] = {
+      "0 caf\xC3\xA9.txt",                                        // before "<"
+      "; \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt",         // before "<"
+      "<\xCE\xBB after the way back.txt",                         // "<" then a 2-byte letter
+      "= \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.txt",  // after "<"
+      "cut \xE2\x82.txt",                                        // a cut sequence: its bytes
+      "\xC3\xA9t\xC3\xA9 utf-8.txt",
+      "\xE9t\xE9 latin-1.txt",                                    // the same word in Latin-1
+      "\xD0\xAF \xD1\x8F.txt",
+      "\xE4\xB8\xAD\xE6\x96\x87 no glyph.txt",                      // Han: the face's box
+      "\xF0\x90\x8D\x88 four bytes.txt",                          // U+10348, no glyph either
+  };
+  if (!Folder(utf8)) return false;
+  for (const char* name : utf8Names) {
+    if (!WriteFile(utf8 + "/" + name, "A file whose name is UTF-8, or nearly.\n")) return false;
+  }
+
   const std::string scrolling = card + "/Scrolling";
   if (!Folder(scrolling) || !WriteFile(scrolling + "/A long file.txt", Lines("A:", 40)) ||
       !WriteFile(scrolling + "/B long file.txt", Lines("B:", 40))) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/memory_frame_buffer.h"
+#include "tests/support/painted_pixels.h"
 
 namespace {
 
@@ -42,13 +43,6 @@ class FakeFont : public CBitmappedFont {
   int32_t iTop;
 };
 
-int CountPainted(CMemoryFrameBuffer& fb) {
-  int n = 0;
-  for (uint32_t x = 0; x < fb.GetWidth(); ++x)
-    for (uint32_t y = 0; y < fb.GetHeight(); ++y) n += fb.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y)) != 0;
-  return n;
-}
-
 TEST(BitmappedFont, HitsMissesAndMissingCodes) {
   FakeFont font;
   font.failing = {7};
@@ -63,32 +57,55 @@ TEST(BitmappedFont, HitsMissesAndMissingCodes) {
   EXPECT_EQ(font.loads, 2);
   EXPECT_TRUE(font.IsMissing(7));
 
-  // Byte codes keep slots of their own; larger codes share the direct-mapped
-  // rest (300 and 364 evict each other) and never evict a byte code.
-  font.GetCharWidth(300);
-  font.GetCharWidth(364);
-  EXPECT_EQ(font.Slot(font.GetSlotIndex(300)).code, 364u);
-  EXPECT_EQ(font.Slot(65).code, 65u);
-  font.GetCharWidth(300);
   font.GetCharWidth(65);
   font.GetCharWidth(232);
   font.GetCharWidth(32);
   font.GetCharWidth(232);
-  EXPECT_EQ(font.loads, 7);  // 300, 364, 300 again, 232 and 32 once each
+  EXPECT_EQ(font.loads, 4);  // 232 and 32 once each
+}
+
+// The wide cache at its edge: kWideSlots codes all stay; one more takes the
+// slot of the least recently used, and no byte code ever gives up its slot.
+TEST(BitmappedFont, WideCodesTakeTheLeastRecentlyUsedSlot) {
+  constexpr uint32_t n = CBitmappedFont::kWideSlots, first = 0x400;
+  FakeFont font;
+  font.GetCharWidth('A');
+  for (uint32_t code = first; code < first + n; ++code) font.GetCharWidth(code);
+  for (uint32_t code = first; code < first + n; ++code) font.GetCharWidth(code);
+  EXPECT_EQ(font.loads, 1 + static_cast<int>(n));  // the second round were all hits
+
+  font.GetCharWidth(first);      // now the most recent: first + 1 is the oldest
+  const uint32_t taken = font.GetSlotIndex(first + 1);
+  EXPECT_EQ(font.GetSlotIndex(first + n), taken);  // where a new code would go
+  font.GetCharWidth(first + n);
+  EXPECT_EQ(font.Slot(taken).code, first + n);
+  EXPECT_EQ(font.loads, 2 + static_cast<int>(n));
+  font.GetCharWidth(first);
+  EXPECT_EQ(font.loads, 2 + static_cast<int>(n));  // still held
+  font.GetCharWidth(first + 1);
+  EXPECT_EQ(font.loads, 3 + static_cast<int>(n));  // evicted, loaded again
+  EXPECT_EQ(font.Slot('A').code, uint32_t{'A'});
+  EXPECT_NE(font.Slot(font.GetSlotIndex(first + 2)).code, first + 2);  // the oldest made room
+  for (uint32_t code = first + 3; code <= first + n; ++code) EXPECT_EQ(font.Slot(font.GetSlotIndex(code)).code, code);
+  EXPECT_EQ(font.loads, 3 + static_cast<int>(n));
 }
 
 TEST(BitmappedFont, CodeZeroIsTheEmptySlot) {
+  constexpr uint32_t n = CBitmappedFont::kWideSlots, first = 0x400;
   FakeFont font;
-  font.failing = {364};
+  font.failing = {0x5000};
   EXPECT_EQ(font.GetCharWidth(0), 0u);  // a hit on the empty slot, nothing loaded
   EXPECT_EQ(font.loads, 0);
-  EXPECT_EQ(font.GetCharWidth(300), 5u);
-  EXPECT_EQ(font.GetCharWidth(364), 8u);  // evicts 300 and fails: the slot is empty again
-  EXPECT_EQ(font.Slot(font.GetSlotIndex(300)).code, 0u);
-  EXPECT_EQ(font.Slot(font.GetSlotIndex(300)).advance, 0u) << "not the advance the slot once held";
+  for (uint32_t code = first; code < first + n; ++code) EXPECT_EQ(font.GetCharWidth(code), 5u);
+  const uint32_t oldest = font.GetSlotIndex(first);
+  EXPECT_EQ(font.GetCharWidth(0x5000), 8u);  // evicts the oldest and fails: its slot is empty again
+  EXPECT_EQ(font.Slot(oldest).code, 0u);
+  EXPECT_EQ(font.Slot(oldest).advance, 0u) << "not the advance the slot once held";
   EXPECT_EQ(font.GetCharWidth(0), 0u);
   EXPECT_EQ(font.GetCharHeight(0), 0u);
-  EXPECT_EQ(font.loads, 2);
+  EXPECT_EQ(font.loads, static_cast<int>(n) + 1);
+  EXPECT_EQ(font.GetCharWidth(first + 1), 5u);  // the rest still held
+  EXPECT_EQ(font.loads, static_cast<int>(n) + 1);
 }
 
 TEST(BitmappedFont, TextMeasuresReadBytesUnsigned) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "device/memory_frame_buffer.h"
+#include "tests/support/painted_pixels.h"
 #include "gfx/courier_font.h"
 #include "tests/gfx/free_type_reference.h"
 #include "tests/support/temp_dir.h"
@@ -73,16 +74,13 @@ TEST(CachedFreeTypeFont, SpaceJoinsTheMissingCodesWithTheDefaultAdvance) {
   EXPECT_EQ(fb.Bytes(), CMemoryFrameBuffer(40, 20).Bytes());
 }
 
-TEST(CachedFreeTypeFont, WideCodesShareSlotsAndNeverEvictByteCodes) {
+TEST(CachedFreeTypeFont, WideCodesNeverEvictByteCodes) {
   auto font = Cached(kDejaVuSans, 16);
-  const uint32_t shared = 0x100 + CBitmappedFont::kWideSlots;  // the slot of 0x100
-  EXPECT_EQ(font->Slot(65).code, 65u);
-  EXPECT_EQ(font->FindGlyph(0x100).code, 0x100u);
-  EXPECT_EQ(font->FindGlyph(shared).code, shared);
-  EXPECT_EQ(font->Slot(font->GetSlotIndex(0x100)).code, shared);
-  EXPECT_EQ(font->FindGlyph(0x100).code, 0x100u);
-  EXPECT_FALSE(font->IsMissing(0x100));
-  EXPECT_FALSE(font->IsMissing(shared));
+  const uint32_t first = 0x100, past = first + CBitmappedFont::kWideSlots;  // one more than the cache holds
+  for (uint32_t code = first; code <= past; ++code) EXPECT_EQ(font->FindGlyph(code).code, code);
+  EXPECT_NE(font->Slot(font->GetSlotIndex(first)).code, first);
+  EXPECT_EQ(font->Slot(font->GetSlotIndex(past)).code, past);
+  EXPECT_EQ(font->FindGlyph(first).code, first);
   for (uint32_t code = 32; code <= 255; ++code)
     if (!font->IsMissing(code)) {
       EXPECT_EQ(font->Slot(code).code, code);
@@ -102,13 +100,6 @@ TEST(CachedFreeTypeFont, OutlineOpensForAWideCodeAndClosesAfterTheRunOfHits) {
   font->GetCharWidth(0x101);
   EXPECT_TRUE(font->IsOutlineOpen());
   EXPECT_EQ(font->HitCounter(), 0u);
-}
-
-int CountPainted(CMemoryFrameBuffer& fb) {
-  int n = 0;
-  for (int32_t x = 0; x < static_cast<int32_t>(fb.GetWidth()); ++x)
-    for (int32_t y = 0; y < static_cast<int32_t>(fb.GetHeight()); ++y) n += fb.PixelAt(x, y) != 0;
-  return n;
 }
 
 // The card pulled with the skin on it, or the skin's file spoilt: the font

@@ -69,6 +69,12 @@ TEST_F(InputTest, DrawShortensAWideText) {
     int32_t textFlags;
     Lines drawn;
     uint32_t cell = 6;
+    bool utf8 = false;  // the font reads byte text as UTF-8
+  };
+  const auto e = [](int n) {  // n times "é" in UTF-8
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\xC3\xA9";
+    return s;
   };
   const Case cases[] = {
       {"exactly as wide", "ABCDE", 30, 6, kTextCentreY, {{"ABCDE", 10, 111}}},
@@ -85,10 +91,16 @@ TEST_F(InputTest, DrawShortensAWideText) {
       // With 1-pixel cells the buffer's bound shows: 496 characters keep room for the dots.
       {"cut to the buffer", x600, 550, 6, kTextCentreY, {{std::string(496, 'x') + "...", 10, 111}}, 1},
       {"cut to the buffer, without dots", x600, 550, 2, kTextCentreY, {{std::string(499, 'x'), 10, 111}}, 1},
+      // A font that reads UTF-8 loses whole characters, never a piece of one.
+      {"UTF-8: whole characters go", e(6), 30, 6, kTextCentreY, {{e(1) + "...", 10, 111}}, 6, true},
+      {"UTF-8: cut to the buffer between characters", "a" + e(600), 550, 6, kTextCentreY,
+       {{"a" + e(247) + "...", 10, 111}}, 1, true},
+      {"UTF-8 to a byte font: bytes go", e(3), 29, 6, kTextCentreY, {{"\xC3...", 10, 111}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CRecordingFont font(c.cell);
+    font.readsUtf8 = c.utf8;
     field->font = &font;
     field->SetText(c.text.c_str());
     field->rect.width = c.width;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/keyboard_script.h"
+#include "tests/support/recording_font.h"
 #include "tests/support/skin_folder.h"
 #include "tests/support/ui_recorder.h"
 #include "ui/skin.h"
@@ -356,18 +357,25 @@ TEST_F(KeyboardTest, TopLine) {
     const char* title;
     std::string text;
     std::string display;
+    bool utf8 = false;  // the keyboard's font reads UTF-8
   };
   const std::string title30 = "A title of thirty characters!!", text20 = "abcdefghijklmnopqrst";
+  const std::string e4 = "ab\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // the third "é" crosses the 39th byte
   const Case cases[] = {
       {"Name", "abc", "Name: abc"},
       {nullptr, "abc", "abc"},
       {nullptr, "", ""},
       {title30.c_str(), text20, (title30 + ": " + text20).substr(0, 39)},
       {nullptr, std::string(60, 'x'), std::string(39, 'x')},
+      {title30.c_str(), e4, title30 + ": ab\xC3\xA9\xC3\xA9", true},
+      {title30.c_str(), e4, (title30 + ": " + e4).substr(0, 39)},
   };
   CUIKeyboardScreenImpl* kb = GetKeyboard();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.display);
+    CRecordingFont utf8Font;
+    utf8Font.readsUtf8 = true;
+    kb->SetFont(c.utf8 ? &utf8Font : nullptr);
     sleeps = 0;
     Script({"Back"});
     std::vector<char> buffer(c.text.begin(), c.text.end());
@@ -377,6 +385,7 @@ TEST_F(KeyboardTest, TopLine) {
     EXPECT_EQ(0x2C1, kb->keyboardFlags);
     EXPECT_EQ(20, kb->maxLength);
     EXPECT_EQ(c.text, buffer.data());
+    kb->SetFont(nullptr);
   }
 }
 

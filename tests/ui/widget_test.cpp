@@ -73,6 +73,7 @@ TEST(Widget, RenderTextLayout) {
     UIRect box;
     bool result;
     Lines lines;
+    bool utf8 = false;  // the font reads byte text as UTF-8
   };
   const Case cases[] = {
       {"one line at the corner", "a b", 0, UIRect(3, 4, 6, 6), true, {{"a b", 3, 4}}},
@@ -95,10 +96,19 @@ TEST(Widget, RenderTextLayout) {
        {{"ab", 0, 0}, {"abcd", 0, 13}, {"efgh", 0, 26}, {"ij", 0, 39}}},
       {"a box narrower than one character", "abc", kTextMultiLine, UIRect(0, 0, 2, 100), true,
        {{"a", 0, 0}, {"b", 0, 13}, {"c", 0, 26}}},
+      // Greek alpha to zeta, two bytes each: broken between characters.
+      {"a UTF-8 word is broken between its characters", "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6",
+       kTextMultiLine, UIRect(0, 0, 24, 100), true,
+       {{"\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4", 0, 0}, {"\xCE\xB5\xCE\xB6", 0, 13}}, true},
+      {"a UTF-8 character in a box narrower than it stays whole", "\xE2\x82\xAC\xCE\xB1", kTextMultiLine,
+       UIRect(0, 0, 2, 100), true, {{"\xE2\x82\xAC", 0, 0}, {"\xCE\xB1", 0, 13}}, true},
+      {"the fixed font breaks between bytes", "\xCE\xB1\xCE\xB2\xCE\xB3", kTextMultiLine, UIRect(0, 0, 24, 100),
+       true, {{"\xCE\xB1\xCE\xB2", 0, 0}, {"\xCE\xB3", 0, 13}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CRecordingFont font;
+    font.readsUtf8 = c.utf8;
     CProbe w(c.box, c.text.c_str());
     w.SetFont(&font);
     EXPECT_EQ(c.result, w.RenderText(c.box, 0xFFFF, c.flags));
