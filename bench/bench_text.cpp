@@ -73,8 +73,8 @@ double gAllocationsPerHit = -1;
 double gUtf8AllocationsPerHit = -1;
 
 // The line drawn again and again through a warm cache; the allocations per
-// cache hit go to `perHit`.
-void CachedDraw(benchmark::State& state, const char* line, double& perHit) {
+// cache hit go to `perHit` when one is given.
+void CachedDraw(benchmark::State& state, const char* line, double* perHit = nullptr) {
   CMemoryFrameBuffer fb(640, 40);
   CCountingFont font(kFace, kSize);
   for (int i = 0; i < 10; ++i) font.DrawText(fb, line, 0, 4, 0xFFFF);  // warm: every glyph loaded
@@ -84,7 +84,7 @@ void CachedDraw(benchmark::State& state, const char* line, double& perHit) {
     benchmark::ClobberMemory();
   }
   const unsigned long long served = font.hits - hits;
-  if (served > 0) perHit = static_cast<double>(gAllocations - allocations) / static_cast<double>(served);
+  if (served > 0 && perHit != nullptr) *perHit = static_cast<double>(gAllocations - allocations) / static_cast<double>(served);
   state.counters["hits"] = static_cast<double>(served);
 }
 
@@ -97,14 +97,11 @@ void OutlineDraw(benchmark::State& state, const char* line) {
   }
 }
 
-void BM_CachedDrawText(benchmark::State& state) { CachedDraw(state, kLine, gAllocationsPerHit); }
+void BM_CachedDrawText(benchmark::State& state) { CachedDraw(state, kLine, &gAllocationsPerHit); }
 void BM_OutlineDrawText(benchmark::State& state) { OutlineDraw(state, kLine); }
-void BM_CachedDrawUtf8(benchmark::State& state) { CachedDraw(state, kMixedLine, gUtf8AllocationsPerHit); }
+void BM_CachedDrawUtf8(benchmark::State& state) { CachedDraw(state, kMixedLine, &gUtf8AllocationsPerHit); }
 void BM_OutlineDrawUtf8(benchmark::State& state) { OutlineDraw(state, kMixedLine); }
-void BM_CachedDrawLatin1(benchmark::State& state) {
-  double unused = -1;
-  CachedDraw(state, kLatin1Line, unused);
-}
+void BM_CachedDrawLatin1(benchmark::State& state) { CachedDraw(state, kLatin1Line); }
 
 // A font as the skin makes one: codes 32-255 rendered, the file closed.
 void BM_MakeRenderedFont(benchmark::State& state) {
