@@ -1,6 +1,5 @@
 #include "app/capture.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <ctime>
 
 #include "sysutil/platform_time.h"
+#include "sysutil/regular_file.h"
 
 namespace {
 // The capture paths and the command are built in buffers of this size.
@@ -28,19 +28,11 @@ bool PlainFolderName(const char* folder) {
 }
 }  // namespace
 
-bool FileExists(const char* path) {
-  // Non-blocking, so that a FIFO on the card cannot stall the program.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 void CaptureEnable(const char* folder) {
   char path[kCommandBuffer];
   const int n = std::snprintf(path, sizeof path, "/mnt/sdcard/%s/capture", folder);
   // A cut path names another file: captures stay off then.
-  gCaptureEnabled = n > 0 && n < kCommandBuffer && FileExists(path);
+  gCaptureEnabled = n > 0 && n < kCommandBuffer && CanOpenForReading(path);
 }
 
 ECaptureResult CaptureScreen(const char* folder) {

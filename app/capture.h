@@ -12,7 +12,5 @@ enum class ECaptureResult { kOff, kRefused, kRan };
 ECaptureResult CaptureScreen(const char* folder);
 // Whether captures are enabled.
 bool CaptureIsEnabled();
-// True when the file can be opened for reading (it is closed again at once).
-bool FileExists(const char* path);
 // Captures disabled, as at process start.
 void ResetCaptureForTesting();

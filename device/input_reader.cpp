@@ -44,6 +44,8 @@ int32_t RemoteKeyCode(uint8_t raw) {
 }
 
 CNoxInputReader::CNoxInputReader(const char* touchPath, const char* remotePath) : iTouch(-1), iRemote(-1) {
+  // The display exists before any input is read: a touch is a point on that
+  // screen, and the handler of the first sample may draw at once.
   GetFrameBuffer();
   iTouch = open(touchPath, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (iTouch < 0) iTouch = open(touchPath, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

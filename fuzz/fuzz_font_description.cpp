@@ -1,32 +1,18 @@
-// Font description files from the card's skin folder: any bytes give a font
-// (the described face, "Arial" or the fixed font), never a crash.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
+// Font description files from the card's skin folder, parsed in memory: any
+// bytes give a face of at most the kept bytes, a size and a colour.
 #include <cstdlib>
-#include <string>
 
-#include "gfx/color_scheme.h"
-#include "ui/skin.h"
+#include "ui/font_description.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string folder;
-  if (folder.empty()) {
-    folder = "/tmp/fuzz-font-description-" + std::to_string(getpid());
-    mkdir(folder.c_str(), 0700);
-    mkdir((folder + "/skin").c_str(), 0700);
-    // A real face for inputs that name it.
-    symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", (folder + "/skin/DejaVuSans.ttf").c_str());
+  CMemoryLines lines(data, size);
+  CFontDescription description;
+  ParseFontDescription(lines, true, description);
+  const int32_t length = description.face.Length();
+  if (length < 0 || length > CFontDescription::kLineKeptBytes) std::abort();
+  for (int32_t i = 0; i < length; ++i) {
+    const char c = description.face.CharAt(i);
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') std::abort();  // a face is one word
   }
-  FILE* f = std::fopen((folder + "/skin/ControlFont.txt").c_str(), "wb");
-  if (f == nullptr) return 0;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  bool builtIn = false;
-  MFont* font = CDefaultSkin::LoadFont(folder.c_str(), "Control", 16, true, &builtIn);
-  if (font == nullptr || font->GetTextHeight("A") == 0) std::abort();
-  if (!builtIn) delete font;
-  SetDarkColor(colorBlack);
   return 0;
 }

@@ -5,45 +5,26 @@
 #include <cstring>
 #include <new>
 
+#include "navlink/link_names.h"
 #include "sysutil/bounded_string.h"
 #include "sysutil/file_scanner.h"
 #include "sysutil/file_stream.h"
-#include "sysutil/format.h"
+#include "sysutil/locations.h"
 #include "sysutil/platform_time.h"
 
 namespace {
 
 constexpr char kSeparator = '|';
 constexpr char kMarkerText[] = "finish\n";  // written with its NUL: 8 bytes
-constexpr char kMarkerSuffix[] = ".finished";
 constexpr int32_t kScanBufferSize = 2048;
-
-enum class FileKind { kMessage, kMarker };
-
-void FormatLinkName(CBoundedString& name, FileKind kind, const char* writer, const char* addressee,
-                    uint32_t processId, uint32_t id) {
-  if (kind == FileKind::kMarker) {
-    FormatString(name, "%s.%s.%u.%u.finished", writer, addressee, processId, id);
-  } else {
-    FormatString(name, "%s.%s.%u.%u.message", writer, addressee, processId, id);
-  }
-}
 
 // Full path of a link file in the run-time directory. The result is the shared
 // location buffer: use it before the next location call.
-CBoundedString& LinkFile(FileKind kind, const char* writer, const char* addressee,
+CBoundedString& LinkFile(LinkFileKind kind, const char* writer, const char* addressee,
                          uint32_t processId, uint32_t id) {
   CPathBuffer name;
   FormatLinkName(name, kind, writer, addressee, processId, id);
   return LocationFile(kLocationRuntime, name);
-}
-
-// A link path cut to the path buffer loses its kind's suffix; the message's
-// and the marker's could then be one file, the marker overwriting the message.
-bool IsWhole(const CBoundedString& path, FileKind kind) {
-  const char* suffix = kind == FileKind::kMarker ? kMarkerSuffix : ".message";
-  const int32_t n = static_cast<int32_t>(std::strlen(suffix));
-  return path.Length() >= n && std::memcmp(path.Data() + path.Length() - n, suffix, static_cast<size_t>(n)) == 0;
 }
 
 void CopyName(char (&field)[CZelkonFileLayer::kNameSize], const char* name) {
@@ -115,8 +96,8 @@ MZelkonSession* CZelkonFileLayer::Send() {
   const uint32_t id = static_cast<uint32_t>(iNextId);
 
   // Names too long for whole link paths: nothing is sent, and the caller is told.
-  if (!IsWhole(LinkFile(FileKind::kMessage, iOwnName, iPeerName, iProcessId, id), FileKind::kMessage) ||
-      !IsWhole(LinkFile(FileKind::kMarker, iOwnName, iPeerName, iProcessId, id), FileKind::kMarker))
+  if (!HasLinkSuffix(LinkFile(LinkFileKind::kMessage, iOwnName, iPeerName, iProcessId, id), LinkFileKind::kMessage) ||
+      !HasLinkSuffix(LinkFile(LinkFileKind::kMarker, iOwnName, iPeerName, iProcessId, id), LinkFileKind::kMarker))
     return nullptr;
   CBoundedString& directory = LocationDirectory(kLocationRuntime);
   if (!directory.IsDirectory() && directory.MakeDirectory() != 0) return nullptr;
@@ -126,16 +107,16 @@ MZelkonSession* CZelkonFileLayer::Send() {
   const char* line = iArguments->Line();
   const int32_t length = static_cast<int32_t>(std::strlen(line)) + 1;
   int result =
-      WriteFile(LinkFile(FileKind::kMessage, iOwnName, iPeerName, iProcessId, id), line, length);
+      WriteFile(LinkFile(LinkFileKind::kMessage, iOwnName, iPeerName, iProcessId, id), line, length);
   if (result == kWriteFailed)
-    LinkFile(FileKind::kMessage, iOwnName, iPeerName, iProcessId, id).Remove();
+    LinkFile(LinkFileKind::kMessage, iOwnName, iPeerName, iProcessId, id).Remove();
   if (result != 0) return nullptr;
   // A marker that failed to open leaves the message behind, as a reader would
   // find it; a half-written marker is withdrawn.
-  result = WriteFile(LinkFile(FileKind::kMarker, iOwnName, iPeerName, iProcessId, id), kMarkerText,
+  result = WriteFile(LinkFile(LinkFileKind::kMarker, iOwnName, iPeerName, iProcessId, id), kMarkerText,
                      sizeof(kMarkerText));
   if (result == kWriteFailed)
-    LinkFile(FileKind::kMarker, iOwnName, iPeerName, iProcessId, id).Remove();
+    LinkFile(LinkFileKind::kMarker, iOwnName, iPeerName, iProcessId, id).Remove();
   if (result != 0) return nullptr;
   if (iReplyMode) return nullptr;
   return new (std::nothrow) CSession(id);
@@ -146,7 +127,7 @@ int CZelkonFileLayer::IsReplyReady(MZelkonSession* session) {
   // The stream opens only a regular file: a FIFO planted under a marker's
   // name would wait for a writer.
   CBoundedString& marker =
-      LinkFile(FileKind::kMarker, iPeerName, iOwnName, iProcessId, SessionId(session));
+      LinkFile(LinkFileKind::kMarker, iPeerName, iOwnName, iProcessId, SessionId(session));
   CFileStream stream;
   if (stream.OpenRead(marker, nullptr) != 0) return 0;
   stream.Close();
@@ -172,7 +153,7 @@ int CZelkonFileLayer::ReceiveIfReady(MZelkonSession* session) {
 }
 
 void CZelkonFileLayer::ReadReply(uint32_t id) {
-  CBoundedString& message = LinkFile(FileKind::kMessage, iPeerName, iOwnName, iProcessId, id);
+  CBoundedString& message = LinkFile(LinkFileKind::kMessage, iPeerName, iOwnName, iProcessId, id);
   CFileStream stream;
   // A message that is no regular file (a FIFO would block) is not read.
   if (stream.OpenRead(message, nullptr) == 0) {
@@ -198,8 +179,8 @@ void CZelkonFileLayer::ReadReply(uint32_t id) {
     }
     stream.Close();
   }
-  LinkFile(FileKind::kMarker, iPeerName, iOwnName, iProcessId, id).Remove();
-  LinkFile(FileKind::kMessage, iPeerName, iOwnName, iProcessId, id).Remove();
+  LinkFile(LinkFileKind::kMarker, iPeerName, iOwnName, iProcessId, id).Remove();
+  LinkFile(LinkFileKind::kMessage, iPeerName, iOwnName, iProcessId, id).Remove();
 }
 
 MZelkonCommunicationLayerInterface* CreateFileLayer(const char* ownName, const char* peerName,
@@ -208,50 +189,6 @@ MZelkonCommunicationLayerInterface* CreateFileLayer(const char* ownName, const c
       processId == -1 ? static_cast<uint32_t>(getpid()) : static_cast<uint32_t>(processId);
   return NewFileLayer(ownName, peerName, pid);
 }
-
-namespace {
-
-// A marker name split at its first four dots. Valid only when the name is
-// exactly what a layer would write for these values: anything else (a sign,
-// leading zeros, an out-of-range number, trailing junk) names files that the
-// layer would never find, so waiting on them could never end.
-struct SMarkerName {
-  char text[kPathCapacity + 1];
-  const char* sender;
-  const char* addressee;
-  uint32_t processId;
-  uint32_t id;
-
-  int Split(const CBoundedString& name) {
-    if (name.Length() >= kPathCapacity) return 0;
-    name.CopyOut(text, sizeof(text));
-    char* parts[5];
-    parts[0] = text;
-    for (int i = 1; i < 5; ++i) {
-      char* dot = std::strchr(parts[i - 1], '.');
-      if (!dot) return 0;
-      *dot = '\0';
-      parts[i] = dot + 1;
-    }
-    sender = parts[0];
-    addressee = parts[1];
-    processId = static_cast<uint32_t>(CBoundedString(parts[2]).ParseInteger());
-    id = static_cast<uint32_t>(CBoundedString(parts[3]).ParseInteger());
-
-    CPathBuffer canonical;
-    FormatLinkName(canonical, FileKind::kMarker, sender, addressee, processId, id);
-    return canonical.Length() == name.Length() &&
-           std::memcmp(canonical.Data(), name.Data(), static_cast<size_t>(name.Length())) == 0;
-  }
-};
-
-int EndsWithMarkerSuffix(const CBoundedString& name) {
-  const int32_t n = static_cast<int32_t>(sizeof(kMarkerSuffix)) - 1;
-  return name.Length() >= n &&
-         std::memcmp(name.Data() + name.Length() - n, kMarkerSuffix, static_cast<size_t>(n)) == 0;
-}
-
-}  // namespace
 
 int32_t DispatchIncoming(const char* name, MRequestHandler* handler) {
   if (!name) return 0;
@@ -264,9 +201,8 @@ int32_t DispatchIncoming(const char* name, MRequestHandler* handler) {
   for (const CFileScanner::TEntry* entry = scanner.First();
        entry && handled < kDispatchLimit; entry = scanner.Next()) {
     const CBoundedString fileName = entry->Name();
-    if (!EndsWithMarkerSuffix(fileName)) continue;
-    SMarkerName marker;
-    // Markers that no layer could have written are left where they are.
+    CMarkerName marker;
+    // Other files, and markers that no layer could have written, are left where they are.
     if (!marker.Split(fileName)) continue;
     if (CBoundedString(marker.addressee).CompareNoCase(wanted) != 0) continue;
 

@@ -6,8 +6,9 @@
 //   <writer>.<addressee>.<client pid>.<id>.message
 //   <writer>.<addressee>.<client pid>.<id>.finished
 //
-// The reader waits for the marker, reads the message and deletes both. A reply
-// comes back under the same id and the same (client's) process id.
+// (navlink/link_names.h makes and reads these names). The reader waits for the
+// marker, reads the message and deletes both. A reply comes back under the
+// same id and the same (client's) process id.
 
 #include <cstdint>
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "sysutil/case_tables.h"
+
 static_assert(sizeof(CPathBuffer) == 8 + kPathCapacity,
               "a path buffer is its two words and its characters");
 

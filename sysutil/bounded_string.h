@@ -6,15 +6,12 @@
 // operations (Set, Append, Terminate, CStr...).
 //
 // The same type carries the path and file-system operations (the latter in
-// file_system.cpp). The device's well-known locations and the Latin-1 case
-// tables come with this header, so a caller builds a path with LocationFile
-// and acts on it here.
+// file_system.cpp). A caller builds a path with LocationFile
+// (sysutil/locations.h) and acts on it here.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "sysutil/case_tables.h"
-#include "sysutil/locations.h"
 
 class CBoundedString {
  public:

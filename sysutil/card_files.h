@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "sysutil/bounded_string.h"
+#include "sysutil/locations.h"
 
 class CFileManager;
 

@@ -2,8 +2,6 @@
 
 #include "sysutil/card_files.h"
 
-CBase::~CBase() = default;
-
 CFileManager::CFileManager() { iRecordPath.Set(KnownFilePath(kKnownFileRecord)); }
 
 CFileManager::~CFileManager() { iRegistry.Clear(); }

@@ -2,14 +2,9 @@
 // CFileManager keeps the memory card's open-file registry, so that the files
 // it opens survive an unmount of the card, and the path of its record file.
 
+#include "sysutil/base.h"
 #include "sysutil/bounded_string.h"
 #include "sysutil/file_stream.h"
-
-// Root of the services' heap objects, deleted through the virtual destructor.
-class CBase {
- public:
-  virtual ~CBase();
-};
 
 class CFileManager : public CBase {
  public:

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "sysutil/bounded_string.h"
+#include "sysutil/case_tables.h"
 #include "sysutil/platform_time.h"
 
 namespace {

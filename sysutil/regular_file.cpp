@@ -4,6 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+bool CanOpenForReading(const char* path) {
+  if (path == nullptr) return false;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
 int OpenRegularFile(const char* path) {
   if (path == nullptr) return kOpenFailed;
   const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);

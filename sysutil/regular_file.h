@@ -11,3 +11,7 @@ constexpr int kNotRegularFile = -2;  // it opened but is a FIFO, device or folde
 // A descriptor (close-on-exec, blocking reads) of the regular file at the
 // path, or kOpenFailed / kNotRegularFile. The caller closes the descriptor.
 int OpenRegularFile(const char* path);
+
+// True when the path opens for reading, whatever it is (a FIFO without a
+// writer too, without waiting); it is closed again at once.
+bool CanOpenForReading(const char* path);

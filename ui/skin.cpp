@@ -1,6 +1,5 @@
 #include "ui/skin.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "sysutil/format.h"
 #include "sysutil/regular_file.h"
 #include "ui/default_images.h"
+#include "ui/font_description.h"
 
 namespace {
 
@@ -62,111 +62,20 @@ bool HasParentStep(const char* face) {
   return false;
 }
 
-// The separators of scanf's words and numbers.
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// One line of a description file as far as it is kept: the start of a longer
-// line, without a word cut at its end (a cut word names another face, a cut
-// number is another size).
-struct CDescriptionLine {
-  static constexpr int32_t kSize = CDefaultSkin::kLineKeptBytes + 1;  // and the NUL
-  char text[kSize];
-  int32_t length = 0;
-  int32_t position = 0;
-
-  // The next word: its start and length; false when the line holds no more.
-  bool NextWord(const char** word, int32_t* wordLength) {
-    while (position < length && IsSpace(text[position])) ++position;
-    const int32_t start = position;
-    while (position < length && !IsSpace(text[position])) ++position;
-    *word = text + start;
-    *wordLength = position - start;
-    return position > start;
-  }
-  // The next number: blanks, a sign, digits (saturated to 32 bits); false,
-  // and nothing used, when no digit follows.
-  bool NextInteger(int32_t* value) {
-    while (position < length && IsSpace(text[position])) ++position;
-    int32_t digit = position;
-    if (digit < length && (text[digit] == '-' || text[digit] == '+')) ++digit;
-    if (digit >= length || text[digit] < '0' || text[digit] > '9') return false;
-    const int32_t rest = length - position;
-    int32_t used = 0;
-    *value = CBoundedString(text + position, rest, rest).ParseInteger(&used);
-    position += used;
-    return true;
-  }
-};
-
-// Reads a description file line by line. A line longer than the kept part
-// is read on to its line feed, so its rest is never taken as the next line;
-// after kMaxLineBytes without one the reader gives up on later lines.
-class CDescriptionReader {
- public:
-  explicit CDescriptionReader(CFileStream& stream) : iStream(stream) {}
-
-  bool Next(CDescriptionLine& line) {
-    line.length = 0;
-    line.position = 0;
-    if (iLost) return false;
-    const int32_t n = iStream.ReadLine(line.text, CDescriptionLine::kSize);
-    if (n < 0) return false;
-    line.length = n;
-    if (line.text[n - 1] == '\n' || n < CDescriptionLine::kSize - 1) return true;
-    while (line.length > 0 && !IsSpace(line.text[line.length - 1])) --line.length;
-    for (int32_t total = n; total < CDefaultSkin::kMaxLineBytes;) {
-      char rest[CDescriptionLine::kSize];
-      const int32_t room = std::min(CDescriptionLine::kSize, CDefaultSkin::kMaxLineBytes - total + 1);
-      const int32_t m = iStream.ReadLine(rest, room);
-      if (m < 0) return true;  // the end of the file ends the line
-      total += m;
-      if (rest[m - 1] == '\n') return true;
-    }
-    iLost = true;
-    return true;
-  }
-
- private:
-  CFileStream& iStream;
-  bool iLost = false;
-};
-
-// A colour channel of a description: numbers outside 0-255 are clamped, so a
-// stray value gives the nearest colour rather than one masked out of its bits.
-int32_t Channel(int32_t value) { return std::clamp(value, 0, 255); }
-
-struct CFontDescription {
-  TBoundedBuffer<CDescriptionLine::kSize> face;
-  bool faceUsable = true;  // false for a word that no face name can be (it holds a NUL)
-  int32_t size = 0;
-};
-
 // Reads <folder>/skin/<name>Font.txt; false when it cannot be opened (the
-// stream opens only regular files, whose open cannot block). With readColor the second line
-// sets the dark colour, missing numbers 0.
+// stream opens only regular files, whose open cannot block).
 bool ReadDescription(const char* folder, const char* name, bool readColor, CFontDescription& out) {
   CPathBuffer path;
   CFileStream stream;
   if (!FormatPath(path, "%s/%s/%s%s.%s", folder, kSkinSubfolder, name, "Font", "txt") ||
       stream.OpenRead(path, nullptr) != 0)
     return false;
-  CDescriptionReader reader(stream);
-  CDescriptionLine line;
-  const char* word = nullptr;
-  int32_t wordLength = 0;
-  if (reader.Next(line) && line.NextWord(&word, &wordLength)) {
-    out.face.Set(word, wordLength);
-    out.faceUsable = std::memchr(word, 0, static_cast<size_t>(wordLength)) == nullptr;
-    line.NextInteger(&out.size);  // stays 0 when missing
-  }
-  if (readColor) {
-    int32_t rgb[3] = {0, 0, 0};
-    if (reader.Next(line))
-      for (int32_t& channel : rgb)
-        if (!line.NextInteger(&channel)) break;
-    const int32_t red = Channel(rgb[0]), green = Channel(rgb[1]), blue = Channel(rgb[2]);
-    SetDarkColor(static_cast<Color>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | ((blue & 0xF8) >> 3)));
-  }
+  CStreamLines lines(stream);
+  ParseFontDescription(lines, readColor, out);
+  // The control font's description carries the skin's dark colour. Every
+  // scheme answers that one colour, and the skin is loaded once per process,
+  // so its colour is the process's: later screens and schemes draw with it.
+  if (readColor) SetDarkColor(out.dark);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "gfx/color_scheme.h"
 #include "gfx/font.h"
 #include "gfx/image.h"
+#include "ui/font_description.h"
 
 class MUISkin {
  public:
@@ -33,13 +34,9 @@ class CDefaultSkin : public MUISkin {
   // Pixel sizes a description may ask for: no glyph taller than the 240-pixel
   // screen can be shown. Any other size keeps the font's default.
   static constexpr int32_t kMaxFontSize = 240;
-  // Bytes of a description line that are kept: room for a face as long as a
-  // path. A word cut at their end is dropped, as it would name another face.
-  static constexpr int32_t kLineKeptBytes = 256;
-  // Bytes of a description's first line that are read to find its end; past
-  // them the colour line counts as missing, so a huge file without line
-  // feeds is not read to its end.
-  static constexpr int32_t kMaxLineBytes = 16384;
+  // The bounds of a font description's lines (ui/font_description.h).
+  static constexpr int32_t kLineKeptBytes = CFontDescription::kLineKeptBytes;
+  static constexpr int32_t kMaxLineBytes = CFontDescription::kMaxLineBytes;
 
   // Loads the fonts and pictures 0-12 from <folder>/skin/.
   explicit CDefaultSkin(const char* folder);

@@ -2,7 +2,6 @@
 #include "app/capture.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -76,14 +75,6 @@ TEST_F(CaptureTest, RefusesCommandsThatWouldNameAnotherFile) {
   CaptureEnable(fits.c_str());
   EXPECT_EQ(ECaptureResult::kRan, CaptureScreen(fits.c_str()));
   EXPECT_EQ("x", ReadWholeFile("/mnt/sdcard/" + fits + "/img20261211224030.raw"));
-}
-
-TEST_F(CaptureTest, FileExistsOpensForReadingWithoutBlocking) {
-  Write("/mnt/sdcard/f", "");
-  mkfifo("/mnt/sdcard/fifo", 0644);
-  EXPECT_TRUE(FileExists("/mnt/sdcard/f"));
-  EXPECT_TRUE(FileExists("/mnt/sdcard/fifo")) << "a FIFO without a writer must not block";
-  EXPECT_FALSE(FileExists("/mnt/sdcard/missing"));
 }
 
 TEST_F(CaptureTest, ServerLinkOpensOnceAndClosesSafely) {

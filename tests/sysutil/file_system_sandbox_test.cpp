@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "sysutil/bounded_string.h"
+#include "sysutil/locations.h"
 #include "tests/support/sandbox_guard.h"
 
 namespace {

@@ -29,17 +29,19 @@ TEST_F(RegularFileTest, OpensOnlyRegularFilesAndNeverWaits) {
   ASSERT_EQ(0, mkdir(dir.File("folder").c_str(), 0755));
   const struct {
     std::string path;
-    int result;  // 0: a descriptor
+    int result;     // 0: a descriptor
+    bool openable;  // CanOpenForReading, which takes any kind and never waits on a FIFO
   } cases[] = {
-      {file, 0},
-      {dir.File("link-to-file"), 0},
-      {fifo, kNotRegularFile},
-      {dir.File("link-to-fifo"), kNotRegularFile},
-      {dir.File("folder"), kNotRegularFile},
-      {dir.File("missing"), kOpenFailed},
+      {file, 0, true},
+      {dir.File("link-to-file"), 0, true},
+      {fifo, kNotRegularFile, true},
+      {dir.File("link-to-fifo"), kNotRegularFile, true},
+      {dir.File("folder"), kNotRegularFile, true},
+      {dir.File("missing"), kOpenFailed, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.openable, CanOpenForReading(c.path.c_str()));
     const int fd = OpenRegularFile(c.path.c_str());
     if (c.result != 0) {
       EXPECT_EQ(c.result, fd);
@@ -55,6 +57,7 @@ TEST_F(RegularFileTest, OpensOnlyRegularFilesAndNeverWaits) {
     close(fd);
   }
   EXPECT_EQ(kOpenFailed, OpenRegularFile(nullptr));
+  EXPECT_FALSE(CanOpenForReading(nullptr));
 }
 
 TEST_F(RegularFileTest, StreamRefusesAFifoSwappedInForItsFile) {

@@ -1,0 +1,3 @@
+#include "sysutil/base.h"
+
+CBase::~CBase() = default;
