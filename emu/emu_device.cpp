@@ -1,17 +1,8 @@
 #include "emu/emu_device.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <ftw.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -22,22 +13,7 @@ namespace {
 
 volatile sig_atomic_t gStopRequested = 0;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  std::remove(path);
-  return 0;
-}
-
-void RemoveTree(const std::string& path) {
-  if (!path.empty()) nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-bool WriteText(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) return false;
-  bool ok = std::fputs(text.c_str(), f) >= 0;
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
-}
+uint64_t FrameHash(const std::vector<uint8_t>& frame) { return Fnv1a(kFnv1aSeed, frame.data(), frame.size()); }
 
 }  // namespace
 
@@ -46,48 +22,27 @@ CEmuDevice::~CEmuDevice() { Stop(); }
 void CEmuDevice::RequestStop() { gStopRequested = 1; }
 bool CEmuDevice::StopRequested() { return gStopRequested != 0; }
 
-bool CEmuDevice::MakeDeviceFolder(std::string& error) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/kestrel-emu.XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) {
-    error = "cannot make the device's folder " + pattern + ": " + std::strerror(errno);
+bool CEmuDevice::Start(const EmuDeviceSetup& setup, std::string& error, bool* noSandbox) {
+  if (noSandbox != nullptr) *noSandbox = false;
+  iSetup = setup;
+  iModel = ModelDisplay(setup.model);
+  iCard.SetCard(setup.card, setup.writableCard);
+  struct stat st;
+  if (stat(setup.card.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = "the card folder " + setup.card + " is not a folder";
     return false;
   }
-  iFolder = pattern;
-  // Readable and writable for the program, which runs under another uid.
-  chmod(iFolder.c_str(), 0755);
-  const std::string run = iFolder + "/run", corvina = iFolder + "/corvina";
-  if (mkdir(run.c_str(), 0777) != 0 || mkdir(corvina.c_str(), 0755) != 0 ||
-      mkfifo((iFolder + "/ts").c_str(), 0666) != 0 || mkfifo((iFolder + "/remote").c_str(), 0666) != 0) {
-    error = "cannot make the device's files in " + iFolder + ": " + std::strerror(errno);
+  if (setup.command.empty()) {
+    error = "no program to run";
     return false;
   }
-  chmod(run.c_str(), 0777);
-  if (!WriteText(corvina + "/modelid", std::to_string(iModel.model) + "\n")) {
-    error = "cannot write " + corvina + "/modelid";
+  if (!iFolder.Make(iModel, error)) return false;
+  iLastFrame.assign(iFolder.Display(), iFolder.Display() + iModel.Bytes());
+  if (!iInput.Open(iFolder.TouchFifo(), iFolder.RemoteFifo())) {
+    error = "cannot open the input FIFOs in " + iFolder.Path();
     return false;
   }
-  // The display memory, all black, as the program maps it.
-  const std::string fb = iFolder + "/fb";
-  const int fd = open(fb.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(iModel.Bytes())) != 0) {
-    if (fd >= 0) close(fd);
-    error = "cannot make the display file " + fb;
-    return false;
-  }
-  fchmod(fd, 0666);
-  void* p = mmap(nullptr, iModel.Bytes(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  close(fd);
-  if (p == MAP_FAILED) {
-    error = "cannot map the display file " + fb;
-    return false;
-  }
-  iDisplay = static_cast<uint8_t*>(p);
-  iLastFrame.assign(iDisplay, iDisplay + iModel.Bytes());
-  if (!iInput.Open(iFolder + "/ts", iFolder + "/remote")) {
-    error = "cannot open the input FIFOs in " + iFolder;
-    return false;
-  }
+  const std::string run = iFolder.RunFolder();
   if (!iMaster.Create(run)) {
     error = "cannot make the registry " + run + "/uipidshm";
     return false;
@@ -99,140 +54,63 @@ bool CEmuDevice::MakeDeviceFolder(std::string& error) {
     return false;
   }
   iNavigation = std::make_unique<CNavigationServer>(run, report);
-  return true;
-}
-
-bool CEmuDevice::Start(const EmuDeviceSetup& setup, std::string& error, bool* noSandbox) {
-  if (noSandbox != nullptr) *noSandbox = false;
-  iSetup = setup;
-  iModel = ModelDisplay(setup.model);
-  struct stat st;
-  if (stat(setup.card.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    error = "the card folder " + setup.card + " is not a folder";
-    return false;
-  }
-  if (setup.command.empty()) {
-    error = "no program to run";
-    return false;
-  }
-  if (!MakeDeviceFolder(error)) return false;
 
   SandboxOptions o;
   o.procCorvina = true;
   o.cardDir = setup.card;
   o.cardWritable = setup.writableCard;
-  o.binds = {{iFolder + "/fb", "/dev/fb"},
-             {iFolder + "/ts", "/dev/ts"},
-             {iFolder + "/remote", "/dev/remote"},
-             {iFolder + "/run", SandboxRunDir()},
-             {iFolder + "/corvina", "/proc/corvina"}};
-  for (const std::string& word : setup.command)
-    if (!word.empty() && word[0] == '/') o.keepVisible.push_back(word);
+  o.binds = iFolder.SandboxBinds();
+  SandboxKeepCommandVisible(o, setup.command);
   std::string why;
   if (!SandboxAvailable(o, &why)) {
     error = why;
     if (noSandbox != nullptr) *noSandbox = true;
     return false;
   }
-  const int log = open(setup.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (log < 0) {
-    error = "cannot write the program's log " + setup.logPath + ": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<std::string> args = SandboxCommand(o, setup.command);
-  iStarted = Clock::now();
-  iChild = fork();
-  if (iChild == 0) {
-    dup2(log, 1);
-    dup2(log, 2);
-    const int devnull = open("/dev/null", O_RDONLY);
-    if (devnull >= 0) dup2(devnull, 0);
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(&s[0]);
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(log);
-  if (iChild < 0) {
-    error = std::string("cannot start the sandbox: ") + std::strerror(errno);
-    return false;
-  }
-  return true;
-}
-
-uint64_t CEmuDevice::ProgramPasses() const {
-  ProcessFigures f;
-  return iProgram > 0 && ReadProcessFigures(iProgram, f) ? f.voluntarySwitches : 0;
-}
-
-bool CEmuDevice::Figures(ProcessFigures& figures) const {
-  return iProgram > 0 && Running() && ReadProcessFigures(iProgram, figures);
+  return iLife.Start(o, setup.command, setup.logPath, error);
 }
 
 void CEmuDevice::Tick() {
-  if (iChild <= 0) return;
-  if (iExitStatus < 0) {
-    int status = 0;
-    const pid_t r = waitpid(iChild, &status, WNOHANG);
-    if (r == iChild) {
-      iExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      Report("the program ended with status " + std::to_string(iExitStatus));
-    }
-  }
-  if (iExitStatus < 0 && iProgram == 0) {
-    iProgram = FindSandboxedProgram(iChild);
-    if (iProgram > 0) {
-      ProcessFigures f;
-      ReadProcessFigures(iProgram, f);
-      iProgramId = f.innerPid;
-      if (iProgramActive) iMaster.SetActive(iProgramId);
-    }
-  }
+  if (!iLife.Started()) return;
+  const CProgramLife::News news = iLife.Look();
+  if (news.ended) Report("the program ended with status " + std::to_string(iLife.ExitStatus()));
+  if (news.found && iProgramActive) iMaster.SetActive(iLife.InnerId());
   if (iLauncher) iLauncher->Serve();
   if (iNavigation) iNavigation->Serve();
-  if (iDisplay != nullptr && std::memcmp(iDisplay, iLastFrame.data(), iLastFrame.size()) != 0) {
+  const uint8_t* display = iFolder.Display();
+  if (display != nullptr && std::memcmp(display, iLastFrame.data(), iLastFrame.size()) != 0) {
     iPrevFrame.swap(iLastFrame);
-    iLastFrame.assign(iDisplay, iDisplay + iModel.Bytes());
-    ++iChanges;
-    iLastChange = Clock::now();
-    iPassesAtChange = ProgramPasses();
-    if (iHistory.size() == kBlinkChanges) iHistory.erase(iHistory.begin());
-    iHistory.push_back({FrameHash(iLastFrame), iPassesAtChange});
-    if (iTouchAwaitingChange) {
-      iLatencies.push_back(iLastChange - iTouchWritten);
-      iTouchAwaitingChange = false;
-    }
+    iLastFrame.assign(display, display + iModel.Bytes());
+    const Clock::time_point now = Clock::now();
+    iSettle.Changed(FrameHash(iLastFrame), iLife.Passes(), now);
+    iInput.DisplayChanged(now);
   }
 }
 
 void CEmuDevice::Picture(CRgbPicture& picture) const {
-  if (iDisplay == nullptr) {
+  if (iFolder.Display() == nullptr) {
     picture.Resize(iModel.width, iModel.height);
     return;
   }
-  ReadDisplay(iModel, iDisplay, picture);
+  ReadDisplay(iModel, iFolder.Display(), picture);
 }
 
 bool CEmuDevice::QueueTouch(int16_t pressure, int16_t x, int16_t y) {
-  if (!iInput.Touch(pressure, x, y)) return false;
-  iTouchWritten = Clock::now();
-  iTouchAwaitingChange = true;
-  return true;
+  return iInput.Touch(pressure, x, y, Clock::now());
 }
 
 bool CEmuDevice::QueueKey(int32_t code) { return iInput.Key(code); }
 
 bool CEmuDevice::WaitForPass(Clock::duration timeout, std::string& why) {
   const Clock::time_point end = Clock::now() + timeout;
-  const uint64_t start = ProgramPasses();
+  const uint64_t start = iLife.Passes();
   while (Clock::now() < end) {
     Tick();
     if (!Running()) {
-      why = "the program ended (status " + std::to_string(iExitStatus) + ")";
+      why = "the program ended (status " + std::to_string(ExitStatus()) + ")";
       return false;
     }
-    if (iProgram == 0 || ProgramPasses() > start) return true;
+    if (!iLife.Found() || iLife.Passes() > start) return true;
     if (StopRequested()) break;
     std::this_thread::sleep_for(kTickTime);
   }
@@ -245,7 +123,7 @@ bool CEmuDevice::Taken(Clock::duration timeout, std::string& why) {
   while (iInput.Pending() > 0) {
     Tick();
     if (!Running()) {
-      why = "the program ended (status " + std::to_string(iExitStatus) + ") before it read its input";
+      why = "the program ended (status " + std::to_string(ExitStatus()) + ") before it read its input";
       return false;
     }
     if (StopRequested()) {
@@ -265,30 +143,7 @@ bool CEmuDevice::Taken(Clock::duration timeout, std::string& why) {
   return true;
 }
 
-uint64_t CEmuDevice::FrameHash(const std::vector<uint8_t>& frame) {
-  return Fnv1a(kFnv1aSeed, frame.data(), frame.size());
-}
-
-bool CEmuDevice::Blinking() const {
-  // The last changes alternate between two pictures, each shown for a few
-  // passes: a blinking cursor, not a screen being drawn.
-  if (iProgram == 0 || iHistory.size() < kBlinkChanges || iPrevFrame.size() != iLastFrame.size()) return false;
-  const size_t n = iHistory.size();
-  for (size_t i = 2; i < n; ++i)
-    if (iHistory[i].hash != iHistory[i - 2].hash) return false;
-  if (iHistory[n - 1].hash == iHistory[n - 2].hash) return false;
-  for (size_t i = 1; i < n; ++i)
-    if (iHistory[i].passes < iHistory[i - 1].passes + kBlinkMinPasses) return false;
-  return ProgramPasses() >= iPassesAtChange + 1;
-}
-
-void CEmuDevice::MarkStimulus() {
-  iHistory.clear();
-  // What the program does next counts as fresh: a settled display is one
-  // that stays the same for a while after it.
-  iLastChange = Clock::now();
-  iPassesAtChange = ProgramPasses();
-}
+void CEmuDevice::MarkStimulus() { iSettle.Stimulus(iLife.Passes(), Clock::now()); }
 
 bool CEmuDevice::SendTouch(int16_t pressure, int16_t x, int16_t y, Clock::duration timeout, std::string& why) {
   if (!QueueTouch(pressure, x, y)) {
@@ -312,23 +167,21 @@ bool CEmuDevice::WaitSettled(Clock::duration timeout, std::string& why, CRgbPict
     Tick();
     const Clock::time_point now = Clock::now();
     if (!Running()) {
-      why = "the program ended (status " + std::to_string(iExitStatus) + ") before the display settled";
+      why = "the program ended (status " + std::to_string(ExitStatus()) + ") before the display settled";
       return false;
     }
-    const bool quiet = now - iLastChange >= kSettleTime &&
-                       (iProgram == 0 || ProgramPasses() >= iPassesAtChange + kSettlePasses);
-    if (iChanges > 0 && iInput.Pending() == 0 && quiet) {
+    const CSettleDetector::State state =
+        iInput.Pending() == 0 ? iSettle.Check(now, iLife.Found(), iLife.Passes()) : CSettleDetector::State::kBusy;
+    if (state == CSettleDetector::State::kSettled) {
       if (picture != nullptr) ReadDisplay(iModel, iLastFrame.data(), *picture);
       return true;
     }
-    if (iInput.Pending() == 0 && Blinking()) {
-      // Of the two pictures the one that comes first pixel by pixel, so
-      // that a shot does not depend on the moment it is taken.
+    if (state == CSettleDetector::State::kBlinking) {
       if (picture != nullptr) {
-        CRgbPicture other;
-        ReadDisplay(iModel, iLastFrame.data(), *picture);
-        ReadDisplay(iModel, iPrevFrame.data(), other);
-        if (other.rgb < picture->rgb) *picture = std::move(other);
+        CRgbPicture last, prev;
+        ReadDisplay(iModel, iLastFrame.data(), last);
+        ReadDisplay(iModel, iPrevFrame.data(), prev);
+        *picture = CSettleDetector::BlinkPicture(last, prev);
       }
       return true;
     }
@@ -337,8 +190,8 @@ bool CEmuDevice::WaitSettled(Clock::duration timeout, std::string& why, CRgbPict
       return false;
     }
     if (now >= end) {
-      why = iChanges == 0 ? "the display never changed" : "the display did not settle";
-      if (iProgram == 0) why += " (the program was not found in the sandbox)";
+      why = iSettle.Changes() == 0 ? "the display never changed" : "the display did not settle";
+      if (!iLife.Found()) why += " (the program was not found in the sandbox)";
       return false;
     }
     std::this_thread::sleep_for(kTickTime);
@@ -366,7 +219,7 @@ void CEmuDevice::SetProgramActive(bool active) {
   iProgramActive = active;
   MarkStimulus();
   if (active) {
-    iMaster.SetActive(iProgramId);
+    iMaster.SetActive(iLife.InnerId());
     return;
   }
   // The sandbox's first process stands for the device's other UI process.
@@ -374,84 +227,31 @@ void CEmuDevice::SetProgramActive(bool active) {
   // A flush the program began while it was active ends within its pass.
   std::string why;
   WaitForPass(std::chrono::seconds(5), why);
-  if (iDisplay == nullptr) return;
-  for (size_t i = 0; i + 1 < iModel.Bytes(); i += 2) std::memcpy(iDisplay + i, &kOtherProcessColor, 2);
+  uint8_t* display = iFolder.Display();
+  if (display == nullptr) return;
+  for (size_t i = 0; i + 1 < iModel.Bytes(); i += 2) std::memcpy(display + i, &kOtherProcessColor, 2);
 }
-
-namespace {
-
-// Moves every entry of `from` into `to`; false with the reason at the first that fails.
-bool MoveEntries(const std::string& from, const std::string& to, std::string& why) {
-  DIR* d = opendir(from.c_str());
-  if (d == nullptr) {
-    why = "cannot read " + from + ": " + std::strerror(errno);
-    return false;
-  }
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-  }
-  closedir(d);
-  for (const std::string& n : names) {
-    if (rename((from + "/" + n).c_str(), (to + "/" + n).c_str()) != 0) {
-      why = "cannot move " + from + "/" + n + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 bool CEmuDevice::PullCard(std::string& why) {
-  if (!iSetup.writableCard) {
-    why = "pull-card needs --writable-card (the card's entries are moved)";
-    return false;
-  }
-  if (iCardPulled) return true;
-  const std::string aside = iSetup.card + ".pulled";
-  if (mkdir(aside.c_str(), 0755) != 0) {
-    why = "cannot make " + aside + ": " + std::strerror(errno);
-    return false;
-  }
-  iCardPulled = true;
-  MarkStimulus();
-  return MoveEntries(iSetup.card, aside, why);
+  const bool wasIn = !iCard.Pulled();
+  const bool ok = iCard.Pull(why);
+  // The card is out from the moment its folder is emptied, also part-way.
+  if (wasIn && iCard.Pulled()) MarkStimulus();
+  return ok;
 }
 
 bool CEmuDevice::InsertCard(std::string& why) {
-  if (!iCardPulled) return true;
-  const std::string aside = iSetup.card + ".pulled";
-  if (!MoveEntries(aside, iSetup.card, why)) return false;
-  rmdir(aside.c_str());
-  iCardPulled = false;
-  MarkStimulus();
+  const bool wasOut = iCard.Pulled();
+  if (!iCard.Insert(why)) return false;
+  if (wasOut) MarkStimulus();
   return true;
 }
 
 void CEmuDevice::Stop() {
   std::string why;
-  if (iCardPulled && !InsertCard(why)) Report(why);
-  if (iChild > 0 && iExitStatus < 0) {
-    kill(iChild, SIGTERM);
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(5);
-    int status = 0;
-    pid_t r;
-    while ((r = waitpid(iChild, &status, WNOHANG)) == 0 && Clock::now() < end)
-      std::this_thread::sleep_for(kTickTime);
-    if (r == 0) {
-      kill(iChild, SIGKILL);
-      waitpid(iChild, &status, 0);
-    }
-    iExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  iChild = -1;
+  if (iCard.Pulled() && !InsertCard(why)) Report(why);
+  iLife.End(std::chrono::seconds(5), kTickTime);
   iLauncher.reset();
   iNavigation.reset();
-  if (iDisplay != nullptr) {
-    munmap(iDisplay, iModel.Bytes());
-    iDisplay = nullptr;
-  }
-  RemoveTree(iFolder);
-  iFolder.clear();
+  iFolder.Remove();
 }

@@ -9,8 +9,10 @@
 // Nothing here waits on its own: Tick does one round of the device's work,
 // and the waits (for the display to settle, for the program to take its
 // input or to end) tick until their condition holds or time runs out.
-
-#include <sys/types.h>
+//
+// Each of the device's parts is a class of its own: CDeviceFolder (its files),
+// CProgramLife, CInputFeed, CSettleDetector and CCardSlot; this class ties
+// them to the roles and runs the rounds and the waits.
 
 #include <chrono>
 #include <cstdint>
@@ -19,12 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "emu/card_slot.h"
+#include "emu/device_folder.h"
 #include "emu/device_services.h"
 #include "emu/display_reader.h"
-#include "emu/input_writer.h"
+#include "emu/input_feed.h"
 #include "emu/master_role.h"
-#include "emu/process_info.h"
 #include "emu/png_image.h"
+#include "emu/process_info.h"
+#include "emu/program_life.h"
+#include "emu/settle_detector.h"
 
 struct EmuDeviceSetup {
   std::string card;
@@ -53,15 +59,15 @@ class CEmuDevice {
   // once it is found, the display is watched, the program's end is noticed.
   void Tick();
 
-  bool Running() const { return iChild > 0 && iExitStatus < 0; }
+  bool Running() const { return iLife.Running(); }
   // The exit status once the program has ended (128 + signal for a signal), -1 before.
-  int ExitStatus() const { return iExitStatus; }
+  int ExitStatus() const { return iLife.ExitStatus(); }
 
   const DisplayModel& Model() const { return iModel; }
   // The panel's picture now.
   void Picture(CRgbPicture& picture) const;
   // The number of times the display has changed; a window redraws on a new one.
-  uint64_t Changes() const { return iChanges; }
+  uint64_t Changes() const { return iSettle.Changes(); }
 
   // Input, queued at once (for the window): false when a FIFO is full.
   bool QueueTouch(int16_t pressure, int16_t x, int16_t y);
@@ -75,10 +81,8 @@ class CEmuDevice {
   bool SendKey(int32_t code, Clock::duration timeout, std::string& why);
 
   // True once the display has changed at least once, all input is read and
-  // the display has stayed the same for kSettlePasses passes of the program
-  // and kSettleTime, or has only blinked since the last input: alternated
-  // between two pictures, kBlinkChanges changes at least kBlinkMinPasses
-  // passes apart. The settled picture goes to `picture`; of a blinking
+  // the display has settled or only blinks since the last input (see
+  // CSettleDetector). The settled picture goes to `picture`; of a blinking
   // display, the one of its two that comes first pixel by pixel. False with
   // the reason on time-out or when the program ends.
   bool WaitSettled(Clock::duration timeout, std::string& why, CRgbPicture* picture = nullptr);
@@ -99,10 +103,10 @@ class CEmuDevice {
   bool InsertCard(std::string& why);
 
   // The program's figures so far (false before it is found or after it ended).
-  bool Figures(ProcessFigures& figures) const;
-  Clock::duration SinceStart() const { return Clock::now() - iStarted; }
+  bool Figures(ProcessFigures& figures) const { return iLife.Figures(figures); }
+  Clock::duration SinceStart() const { return Clock::now() - iLife.StartTime(); }
   // Time from each touch record written to the next change of the display.
-  const std::vector<Clock::duration>& TouchLatencies() const { return iLatencies; }
+  const std::vector<Clock::duration>& TouchLatencies() const { return iInput.TouchLatencies(); }
 
   // Ends the program (if it still runs) and removes the device's folder.
   void Stop();
@@ -112,52 +116,30 @@ class CEmuDevice {
   static void RequestStop();
   static bool StopRequested();
 
-  static constexpr int kSettlePasses = 6;
-  static constexpr size_t kBlinkChanges = 4;
-  static constexpr uint64_t kBlinkMinPasses = 3;
-  static constexpr std::chrono::milliseconds kSettleTime{300};
   static constexpr std::chrono::milliseconds kTickTime{5};
   // The colour that another process paints the display with.
   static constexpr uint16_t kOtherProcessColor = 0x8410;
 
  private:
-  bool MakeDeviceFolder(std::string& error);
   bool WaitForPass(Clock::duration timeout, std::string& why);
   bool Taken(Clock::duration timeout, std::string& why);
-  uint64_t ProgramPasses() const;
   void MarkStimulus();
-  bool Blinking() const;
-  static uint64_t FrameHash(const std::vector<uint8_t>& frame);
   void Report(const std::string& line) const {
     if (iSetup.report) iSetup.report(line);
   }
 
   EmuDeviceSetup iSetup;
   DisplayModel iModel;
-  std::string iFolder;  // the device's folder on the host
-  uint8_t* iDisplay = nullptr;
-  std::vector<uint8_t> iLastFrame;
-  std::vector<uint8_t> iPrevFrame;
-  struct Change {
-    uint64_t hash;
-    uint64_t passes;
-  };
-  std::vector<Change> iHistory;  // the last changes since the last input
-  uint64_t iChanges = 0;
-  Clock::time_point iLastChange{};
-  uint64_t iPassesAtChange = 0;
-  CInputWriter iInput;
+  CDeviceFolder iFolder;
+  CProgramLife iLife;
+  CInputFeed iInput;
+  CSettleDetector iSettle;
+  CCardSlot iCard;
   CMasterRole iMaster;
   std::unique_ptr<CLauncherService> iLauncher;
   std::unique_ptr<CNavigationServer> iNavigation;
-  bool iCardPulled = false;
-  pid_t iChild = -1;      // the sandbox, as the host sees it
-  pid_t iProgram = 0;     // the program, as the host sees it
-  int32_t iProgramId = 0; // the program's own id inside the sandbox
+  // The last two pictures the display showed, in its own layout.
+  std::vector<uint8_t> iLastFrame;
+  std::vector<uint8_t> iPrevFrame;
   bool iProgramActive = true;
-  int iExitStatus = -1;
-  Clock::time_point iStarted{};
-  Clock::time_point iTouchWritten{};
-  bool iTouchAwaitingChange = false;
-  std::vector<Clock::duration> iLatencies;
 };

@@ -9,6 +9,7 @@
 
 #include "emu/emu_device.h"
 #include "emu/emu_options.h"
+#include "emu/golden_compare.h"
 #include "emu/scenario.h"
 #include "emu/scenario_player.h"
 #include "emu/window.h"
@@ -101,8 +102,7 @@ int main(int argc, char** argv) {
     p.source = o.scenario;
     p.outDir = o.outDir;
     p.goldenDir = o.goldenDir.empty() ? FolderOf(o.scenario) : o.goldenDir;
-    const char* update = std::getenv("KESTREL_UPDATE_GOLDENS");
-    p.updateGoldens = update != nullptr && std::strcmp(update, "1") == 0;
+    p.updateGoldens = UpdateGoldensRequested();
     p.timeout = timeout;
     const int failures = PlayScenario(device, steps, p);
     if (failures > 0) {

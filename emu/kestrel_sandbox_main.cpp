@@ -7,11 +7,13 @@
 // runner's "skipped"), or 1 under CI=true.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "emu/sandbox.h"
+#include "emu/whole_number.h"
 
 namespace {
 
@@ -45,7 +47,14 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) { ++i; break; }
     if (std::strcmp(argv[i], "--uid") == 0 && i + 1 < argc) {
-      o.uid = o.gid = std::atoi(argv[++i]);
+      // A word that is no user id must not become uid 0, the sandbox's root.
+      int32_t uid = 0;
+      if (!ParseWholeNumber(argv[++i], 1, INT32_MAX, uid)) {
+        std::fprintf(stderr, "kestrel-sandbox: --uid takes a user id from 1 to %d, not \"%s\"\n", INT32_MAX, argv[i]);
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      o.uid = o.gid = uid;
     } else if (std::strcmp(argv[i], "--proc-corvina") == 0) {
       o.procCorvina = true;
     } else if (std::strcmp(argv[i], "--card") == 0 && i + 1 < argc) {
@@ -75,16 +84,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> command(argv + i, argv + argc);
   // What the command runs from: its program and the paths it is given, and
   // the working folder.
-  for (const std::string& word : command) {
-    if (!word.empty() && word[0] == '/') o.keepVisible.push_back(word);
-  }
+  SandboxKeepCommandVisible(o, command);
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd) != nullptr) o.keepVisible.emplace_back(cwd);
-  std::vector<std::string> args = SandboxCommand(o, command);
-  std::vector<char*> cargv;
-  for (auto& s : args) cargv.push_back(s.data());
-  cargv.push_back(nullptr);
-  execv(cargv[0], cargv.data());
+  SandboxExec(o, command);
   std::perror("kestrel-sandbox: exec bwrap");
   return 1;
 }

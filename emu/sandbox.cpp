@@ -99,6 +99,14 @@ bool DropCapabilities() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
+// Executes args (a program's path first); returns only when that fails.
+void Exec(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+}
+
 // Runs args, with its standard error into `err` (at most 4 KiB kept); the exit status or -1.
 int RunCapturingErrors(std::vector<std::string> args, std::string* err) {
   int pipeFds[2];
@@ -110,16 +118,13 @@ int RunCapturingErrors(std::vector<std::string> args, std::string* err) {
     return -1;
   }
   if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& s : args) argv.push_back(s.data());
-    argv.push_back(nullptr);
     int devnull = open("/dev/null", O_RDWR);
     if (devnull >= 0) {
       dup2(devnull, 0);
       dup2(devnull, 1);
     }
     dup2(pipeFds[1], 2);
-    execv(argv[0], argv.data());
+    Exec(args);
     _exit(127);
   }
   close(pipeFds[1]);
@@ -198,6 +203,17 @@ std::vector<std::string> SandboxCommand(const SandboxOptions& options,
   }
   for (const auto& c : command) a.push_back(c);
   return a;
+}
+
+void SandboxKeepCommandVisible(SandboxOptions& options, const std::vector<std::string>& command) {
+  for (const std::string& word : command) {
+    if (!word.empty() && word[0] == '/') options.keepVisible.push_back(word);
+  }
+}
+
+void SandboxExec(const SandboxOptions& options, const std::vector<std::string>& command) {
+  std::vector<std::string> args = SandboxCommand(options, command);
+  Exec(args);
 }
 
 bool SandboxAvailable(const SandboxOptions& options, std::string* why) {

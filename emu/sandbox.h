@@ -45,6 +45,14 @@ std::string DefaultSandboxTool();
 std::vector<std::string> SandboxCommand(const SandboxOptions& options,
                                         const std::vector<std::string>& command);
 
+// Keeps what `command` runs from visible inside: its program and the
+// absolute paths it is given.
+void SandboxKeepCommandVisible(SandboxOptions& options, const std::vector<std::string>& command);
+
+// Runs `command` in the sandbox in place of this process (bwrap is executed
+// with SandboxCommand). Returns only when that fails, errno telling why.
+void SandboxExec(const SandboxOptions& options, const std::vector<std::string>& command);
+
 // True when a sandbox with these options can be made here: it makes one and
 // runs /bin/true in it. Otherwise false with the reason (bwrap's own words
 // where it gave some) in `why`.

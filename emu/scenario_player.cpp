@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <set>
 
+#include "emu/golden_compare.h"
+
 namespace {
 
 using Clock = CEmuDevice::Clock;
@@ -84,7 +86,7 @@ int PlayScenario(CEmuDevice& device, const std::vector<ScenarioStep>& steps, con
         break;
       }
       case ScenarioStep::kExpectShot: {
-        CRgbPicture actual, expected, diff;
+        CRgbPicture actual;
         if (!device.WaitSettled(s.timeout, why, &actual)) {
           ok = false;
           break;
@@ -92,35 +94,18 @@ int PlayScenario(CEmuDevice& device, const std::vector<ScenarioStep>& steps, con
         fatal = false;
         const std::string shotPath = s.outDir + "/" + step.name + ".png";
         WritePng(shotPath, actual);
-        const std::string golden = s.goldenDir + "/" + step.name + ".png";
+        GoldenCheck check;
+        check.golden = s.goldenDir + "/" + step.name + ".png";
+        check.actualPath = shotPath;
+        check.diffPath = s.outDir + "/" + step.name + ".diff.png";
+        check.shownOn = "the display";
+        check.updateHint = "KESTREL_UPDATE_GOLDENS=1";
         // A picture named twice in one run must be the same both times,
         // also while the goldens are written.
-        if (s.updateGoldens && written.count(step.name) == 0) {
-          written.insert(step.name);
-          ok = WritePng(golden, actual);
-          if (ok) std::printf("wrote %s\n", golden.c_str());
-          else why = "cannot write " + golden;
-          break;
-        }
-        const bool read = ReadPng(golden, expected);
-        const long differing = read ? ComparePictures(actual, expected, &diff) : -1;
-        if (differing == 0) {
-          std::printf("shot %s (matches %s)\n", shotPath.c_str(), golden.c_str());
-          break;
-        }
-        ok = false;
-        const std::string& actualPath = shotPath;
-        if (!read) {
-          why = "no golden " + golden + " (KESTREL_UPDATE_GOLDENS=1 writes it)";
-        } else if (differing < 0) {
-          why = golden + " is " + std::to_string(expected.width) + "x" + std::to_string(expected.height) +
-                ", the display " + std::to_string(actual.width) + "x" + std::to_string(actual.height);
-        } else {
-          const std::string diffPath = s.outDir + "/" + step.name + ".diff.png";
-          WritePng(diffPath, diff);
-          why = std::to_string(differing) + " pixels differ from " + golden + "; difference in " + diffPath;
-        }
-        why += "; actual picture in " + actualPath;
+        check.update = s.updateGoldens && written.insert(step.name).second;
+        ok = CheckGolden(actual, check, why);
+        if (ok && check.update) std::printf("%s\n", why.c_str());
+        else if (ok) std::printf("shot %s (matches %s)\n", shotPath.c_str(), check.golden.c_str());
         break;
       }
       case ScenarioStep::kExpectExit:

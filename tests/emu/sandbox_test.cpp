@@ -126,6 +126,19 @@ TEST(SandboxFromHost, CardIsReadOnlyUnlessAskedAndBindsAreWritable) {
   }
 }
 
+TEST(SandboxFromHost, UidMustBeAUserIdAndNeverFallsBackToRoot) {
+  // Refused before any sandbox is made: a word that is no user id once became uid 0.
+  for (const char* uid : {"", "abc", "0", "-1", "1000x", "99999999999"}) {
+    Result r = RunInSandbox({"--uid", uid}, "echo ran");
+    EXPECT_EQ(2, r.status) << '"' << uid << '"';
+    EXPECT_EQ("", r.output) << '"' << uid << '"';
+  }
+  SKIP_WITHOUT_SANDBOX();
+  Result r = RunInSandbox({"--uid", "1234"}, "id -u; id -g");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("1234\n1234\n", r.output);
+}
+
 TEST(SandboxFromHost, ProbeTriesWhatIsUsedAndSaysWhy) {
   SKIP_WITHOUT_SANDBOX();
   SandboxOptions o;

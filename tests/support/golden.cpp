@@ -1,13 +1,9 @@
 #include "tests/support/golden.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "device/frame_buffer.h"
-#include "emu/png_image.h"
+#include "emu/golden_compare.h"
 
 namespace {
 
@@ -23,41 +19,17 @@ CRgbPicture PictureOf(MFrameBuffer& fb) {
   return p;
 }
 
-std::string GoldenPath(const std::string& name) { return std::string(KESTREL_GOLDEN_DIR) + "/" + name + ".png"; }
-
-std::string OutPath(const std::string& name, const char* kind) {
-  const std::string dir = std::string(KESTREL_GOLDEN_OUT_DIR);
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name + "." + kind + ".png";
-}
-
 }  // namespace
 
 ::testing::AssertionResult MatchesGolden(MFrameBuffer& fb, const std::string& name) {
-  const CRgbPicture actual = PictureOf(fb);
-  const std::string golden = GoldenPath(name);
-  const char* update = std::getenv("KESTREL_UPDATE_GOLDENS");
-  if (update != nullptr && std::strcmp(update, "1") == 0) {
-    if (!WritePng(golden, actual)) return ::testing::AssertionFailure() << "cannot write " << golden;
-    return ::testing::AssertionSuccess() << "wrote " << golden;
-  }
-  CRgbPicture expected;
-  const bool read = ReadPng(golden, expected);
-  CRgbPicture diff;
-  const long differing = read ? ComparePictures(actual, expected, &diff) : -1;
-  if (differing == 0) return ::testing::AssertionSuccess();
-  const std::string actualPath = OutPath(name, "actual");
-  WritePng(actualPath, actual);
-  auto failure = ::testing::AssertionFailure();
-  if (!read) {
-    failure << "no golden " << golden << " (tools/update-goldens writes it)";
-  } else if (expected.width != actual.width || expected.height != actual.height) {
-    failure << golden << " is " << expected.width << "x" << expected.height << ", the screen "
-            << actual.width << "x" << actual.height;
-  } else {
-    const std::string diffPath = OutPath(name, "diff");
-    WritePng(diffPath, diff);
-    failure << differing << " pixels differ from " << golden << "; difference in " << diffPath;
-  }
-  return failure << "; actual image in " << actualPath;
+  GoldenCheck check;
+  check.golden = std::string(KESTREL_GOLDEN_DIR) + "/" + name + ".png";
+  check.actualPath = std::string(KESTREL_GOLDEN_OUT_DIR) + "/" + name + ".actual.png";
+  check.diffPath = std::string(KESTREL_GOLDEN_OUT_DIR) + "/" + name + ".diff.png";
+  check.shownOn = "the screen";
+  check.updateHint = "tools/update-goldens";
+  check.update = UpdateGoldensRequested();
+  std::string message;
+  if (CheckGolden(PictureOf(fb), check, message)) return ::testing::AssertionSuccess() << message;
+  return ::testing::AssertionFailure() << message;
 }
