@@ -9,6 +9,6 @@ bool CInputFeed::Touch(int16_t pressure, int16_t x, int16_t y, Clock::time_point
 
 void CInputFeed::DisplayChanged(Clock::time_point now) {
   if (!iTouchAwaitingChange) return;
-  iLatencies.push_back(now - iTouchWritten);
+  if (iLatencies.size() < kMaxLatencies) iLatencies.push_back(now - iTouchWritten);
   iTouchAwaitingChange = false;
 }

@@ -26,7 +26,12 @@ class CInputFeed {
   // Bytes queued and not yet read by the program.
   size_t Pending() const { return iWriter.Pending(); }
 
-  // The display changed at `now`: the first change after a touch ends that touch's latency.
+  // Latencies kept: a scenario's figures need far fewer, and a long window
+  // session must not grow the list without end.
+  static constexpr size_t kMaxLatencies = 65536;
+
+  // The display changed at `now`: the first change after a touch ends that
+  // touch's latency, kept while there is room.
   void DisplayChanged(Clock::time_point now);
   const std::vector<Clock::duration>& TouchLatencies() const { return iLatencies; }
 
