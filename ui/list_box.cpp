@@ -182,9 +182,9 @@ bool CUIListBox::OnKey(int32_t& key) {
   const int32_t old = selected;
   int32_t followUp = 0;
   // A selection the owner put outside the items steps from inside them.
-  if (key == 1 || key == 2) ClampSelection();
+  if (key == kRemoteUp || key == kRemoteDown) ClampSelection();
   switch (key) {
-    case 1:
+    case kRemoteUp:
       --selected;
       if (selected < static_cast<int64_t>(firstVisible)) {
         if (PageUp())
@@ -192,9 +192,9 @@ bool CUIListBox::OnKey(int32_t& key) {
         else
           ++selected;
       }
-      followUp = 3;
+      followUp = kRemoteFocusBack;
       break;
-    case 2:
+    case kRemoteDown:
       ++selected;
       if (selected == (int64_t{page} + 1) * rowsPerPage) {
         if (PageDown())
@@ -202,18 +202,18 @@ bool CUIListBox::OnKey(int32_t& key) {
         else
           --selected;
       }
-      followUp = 4;
+      followUp = kRemoteFocusForward;
       break;
-    case 7:
-    case 8: {
-      if (!(key == 7 ? PageUp() : PageDown())) return false;
+    case kRemotePageUp:
+    case kRemotePageDown: {
+      if (!(key == kRemotePageUp ? PageUp() : PageDown())) return false;
       selected = static_cast<int32_t>(firstVisible);
       MUIWidget* child = GetFocusedChild(1);
       if (child != nullptr && child->focused) child->SetFocus(false);
-      followUp = key == 7 ? 3 : 4;
+      followUp = key == kRemotePageUp ? kRemoteFocusBack : kRemoteFocusForward;
       break;
     }
-    case 6: {
+    case kRemoteOk: {
       const bool handled = CUIWidgetGroup::OnKey(key);
       if (selected < 0) return handled;
       if (listener != nullptr) listener->FiredPressEvent(this);

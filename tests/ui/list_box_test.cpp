@@ -191,21 +191,21 @@ TEST_F(ListBoxTest, RemoteKeysMoveTheSelectionAndThePage) {
     int32_t selectedAfter;
     bool fired;
   } cases[] = {
-      {0, -1, 1, true, 0, -1, false},   // up with no selection stays without one
-      {0, -1, 2, true, 0, 0, false},
-      {0, 4, 2, true, 0, 5, false},
-      {0, 9, 2, true, 1, 10, false},    // down on the page's last row turns the page
-      {2, 24, 2, true, 2, 24, false},   // down on the last item stays
-      {1, 10, 1, true, 0, 9, false},    // up on the page's first row goes back a page
-      {0, 3, 8, true, 1, 10, false},
-      {2, 22, 8, false, 2, 22, false},
-      {1, 15, 7, true, 0, 0, false},
-      {0, 3, 7, false, 0, 3, false},
-      {0, -1, 6, false, 0, -1, false},  // select with no selection fires nothing
-      {0, 3, 6, true, 0, 3, true},
-      {0, 40, 2, true, 0, 24, false},   // a selection the owner put past the items comes back
-      {0, INT32_MIN, 1, true, 0, -1, false},  // UBSan: no step overflows
-      {0, INT32_MAX, 2, true, 0, 24, false},
+      {0, -1, kRemoteUp, true, 0, -1, false},  // up with no selection stays without one
+      {0, -1, kRemoteDown, true, 0, 0, false},
+      {0, 4, kRemoteDown, true, 0, 5, false},
+      {0, 9, kRemoteDown, true, 1, 10, false},   // down on the page's last row turns the page
+      {2, 24, kRemoteDown, true, 2, 24, false},  // down on the last item stays
+      {1, 10, kRemoteUp, true, 0, 9, false},     // up on the page's first row goes back a page
+      {0, 3, kRemotePageDown, true, 1, 10, false},
+      {2, 22, kRemotePageDown, false, 2, 22, false},
+      {1, 15, kRemotePageUp, true, 0, 0, false},
+      {0, 3, kRemotePageUp, false, 0, 3, false},
+      {0, -1, kRemoteOk, false, 0, -1, false},  // select with no selection fires nothing
+      {0, 3, kRemoteOk, true, 0, 3, true},
+      {0, 40, kRemoteDown, true, 0, 24, false},  // a selection the owner put past the items comes back
+      {0, INT32_MIN, kRemoteUp, true, 0, -1, false},  // UBSan: no step overflows
+      {0, INT32_MAX, kRemoteDown, true, 0, 24, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " selected " << c.selected << " key " << c.key);
@@ -225,10 +225,10 @@ TEST_F(ListBoxTest, KeysReachTheListThroughTheLoop) {
   Fill(25);
   list->SetFocus(true);
   EXPECT_EQ(0, list->selected);  // the focus selects the first item
-  for (int i = 0; i < 10; ++i) Key(2);
+  for (int i = 0; i < 10; ++i) Key(kRemoteDown);
   EXPECT_EQ(1u, list->page);
   EXPECT_EQ(10, list->selected);
-  Key(6);
+  Key(kRemoteOk);
   EXPECT_EQ((CEventLog{"fired 5"}), log);
 }
 
