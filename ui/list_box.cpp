@@ -39,9 +39,16 @@ UIRect CUIListBox::RowBox(uint32_t row) {
 
 bool CUIListBox::DownEnabled() { return uint64_t{firstVisible} + rowsPerPage < GetItemCount(); }
 
-void CUIListBox::ClampSelection() {
-  const int64_t count = GetItemCount();
-  if (selected >= count) selected = static_cast<int32_t>(count - 1);
+void CUIListBox::KeepInRange(StaleSelection stale) {
+  const uint32_t count = GetItemCount();
+  if (uint64_t{page} * rowsPerPage >= count || firstVisible >= count) {
+    upPressed = false;
+    downPressed = false;
+    page = 0;
+    firstVisible = 0;
+  }
+  if (selected >= static_cast<int64_t>(count))
+    selected = stale == StaleSelection::kLastItem ? static_cast<int32_t>(int64_t{count} - 1) : -1;
   if (selected < -1) selected = -1;
 }
 
@@ -93,14 +100,8 @@ void CUIListBox::DrawBackground(const UIRect& area) {
 void CUIListBox::Draw() {
   if (!IsVisible()) return;
   DrawBackground(rect);
+  KeepInRange();
   const uint32_t count = GetItemCount();
-  if (uint64_t{page} * rowsPerPage >= count || firstVisible >= count) {
-    upPressed = false;
-    downPressed = false;
-    page = 0;
-    firstVisible = 0;
-  }
-  if (selected >= static_cast<int64_t>(count)) selected = -1;
   DrawScrollButton(ScrollButtonRect(true), true, false, UpEnabled());
   DrawScrollButton(ScrollButtonRect(false), false, false, DownEnabled());
   if (count == 0) return;
@@ -163,6 +164,7 @@ bool CUIListBox::OnTouch(InputEvent& event) {
   }
   const bool handled = CUIWidgetGroup::OnTouch(event);
   if (event.pressure != 0) return handled;
+  KeepInRange();
   // The row drawn under the pen; the margins above the first row and below
   // the last belong to them.
   const int64_t offset = std::max<int64_t>(int64_t{event.y} - rect.y - 2, 0);
@@ -181,8 +183,10 @@ bool CUIListBox::OnTouch(InputEvent& event) {
 bool CUIListBox::OnKey(int32_t& key) {
   const int32_t old = selected;
   int32_t followUp = 0;
-  // A selection the owner put outside the items steps from inside them.
-  if (key == kRemoteUp || key == kRemoteDown) ClampSelection();
+  // A selection the owner put past the items: a step starts from the last
+  // item; for any other key it is gone, as it is from the screen.
+  const bool step = key == kRemoteUp || key == kRemoteDown;
+  KeepInRange(step ? StaleSelection::kLastItem : StaleSelection::kForget);
   switch (key) {
     case kRemoteUp:
       --selected;
@@ -222,8 +226,8 @@ bool CUIListBox::OnKey(int32_t& key) {
     default:
       return CUIWidgetGroup::OnKey(key);
   }
-  // Never a selection past the items, whatever the owner wrote.
-  ClampSelection();
+  // A step past the last item stays on it.
+  KeepInRange(StaleSelection::kLastItem);
   if (selected != old) {
     key = followUp;
     CUIWidgetGroup::OnKey(key);

@@ -168,6 +168,7 @@ TEST_F(ListBoxTest, TapsSelectARowOfThePage) {
       {0, 101, 9},  // the row under the page's last stays on the page
       {1, 12, 11},
       {2, 80, 24},  // below the last item: the last item
+      {3, 35, 3},   // a page the owner left past the items: the first page's row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
@@ -204,6 +205,7 @@ TEST_F(ListBoxTest, RemoteKeysMoveTheSelectionAndThePage) {
       {0, -1, kRemoteOk, false, 0, -1, false},  // select with no selection fires nothing
       {0, 3, kRemoteOk, true, 0, 3, true},
       {0, 40, kRemoteDown, true, 0, 24, false},  // a selection the owner put past the items comes back
+      {0, 40, kRemoteOk, false, 0, -1, false},   // but is never activated
       {0, INT32_MIN, kRemoteUp, true, 0, -1, false},  // UBSan: no step overflows
       {0, INT32_MAX, kRemoteDown, true, 0, 24, false},
   };
@@ -218,6 +220,48 @@ TEST_F(ListBoxTest, RemoteKeysMoveTheSelectionAndThePage) {
     EXPECT_EQ(c.pageAfter, list->page);
     EXPECT_EQ(c.selectedAfter, list->selected);
     EXPECT_EQ(c.fired ? CEventLog{"fired 5"} : CEventLog{}, log);
+  }
+}
+
+// The rules that tie the owner's page, first row and selection to the items.
+TEST_F(ListBoxTest, KeepInRangePutsThePositionBackOnTheItems) {
+  using Stale = CUIListBox::StaleSelection;
+  struct Case {
+    const char* name;
+    int items;
+    uint32_t page, first;
+    int32_t selected;
+    Stale stale;
+    uint32_t pageAfter, firstAfter;
+    int32_t selectedAfter;
+    bool released;  // a held scroll button is let go
+  } cases[] = {
+      {"in range", 25, 1, 10, 15, Stale::kForget, 1, 10, 15, false},
+      {"first row stepped inside the last page", 25, 2, 15, 24, Stale::kLastItem, 2, 15, 24, false},
+      {"first row past the items", 25, 0, 25, 3, Stale::kForget, 0, 0, 3, true},
+      {"page past the items", 25, 3, 0, 3, Stale::kForget, 0, 0, 3, true},
+      {"page past the items, first row inside", 25, 3, 24, 24, Stale::kForget, 0, 0, 24, true},
+      {"selection past the items forgotten", 25, 0, 0, 25, Stale::kForget, 0, 0, -1, false},
+      {"selection past the items to the last", 25, 1, 10, 40, Stale::kLastItem, 1, 10, 24, false},
+      {"selection below none", 25, 0, 0, INT32_MIN, Stale::kLastItem, 0, 0, -1, false},
+      {"no selection stays none", 25, 0, 0, -1, Stale::kLastItem, 0, 0, -1, false},
+      {"empty list", 0, 2, 5, 0, Stale::kLastItem, 0, 0, -1, true},
+      {"empty list, first page", 0, 0, 0, 0, Stale::kForget, 0, 0, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(c.items);
+    const UIRect down = list->ScrollButtonRect(false);
+    Touch(down.x + 5, down.y + 5, 1);
+    ASSERT_TRUE(list->DownPressed());
+    list->page = c.page;
+    list->firstVisible = c.first;
+    list->selected = c.selected;
+    list->KeepInRange(c.stale);
+    EXPECT_EQ(c.pageAfter, list->page);
+    EXPECT_EQ(c.firstAfter, list->firstVisible);
+    EXPECT_EQ(c.selectedAfter, list->selected);
+    EXPECT_EQ(!c.released, list->DownPressed());
   }
 }
 
