@@ -8,8 +8,6 @@
 #include "ui/keyboard_screen.h"
 
 namespace {
-constexpr int32_t kMargin = 5;
-constexpr int32_t kButtonHeight = 40;
 // The field's keyboard: automatic capitals, drawn over the screen's
 // background with its text line too.
 constexpr int32_t kInputKeyboardFlags =
@@ -24,7 +22,7 @@ CEditLine_Screen::CEditLine_Screen() : CUIScreen(kScreenScheme) {
   const int32_t h = static_cast<int32_t>(vs->GetHeight());
   const int32_t buttonWidth = (w - 3 * kMargin) / 2;
   const int32_t contentWidth = w - 2 * kMargin;
-  const int32_t rowHeight = (h - kButtonHeight - 4 * kMargin) / 10;
+  const int32_t rowHeight = ScreenRowHeight(h);
   SetBackground(ScreenBackground(), nullptr);
   DebugLog("Edit : Constructor : debut");
 
@@ -40,13 +38,13 @@ CEditLine_Screen::CEditLine_Screen() : CUIScreen(kScreenScheme) {
 
   const int32_t buttonY = h - kMargin - kButtonHeight;
   saveButton = new CUIButton(UIRect(kMargin, buttonY, buttonWidth, kButtonHeight), "Save & Exit", this);
-  saveButton->iTag = 1;
+  saveButton->iTag = kSaveTag;
   AddChild(saveButton);
   DebugLog("Edit : Constructor : on a cr\xE9\xE9 le bouton save");
 
   cancelButton =
       new CUIButton(UIRect(2 * kMargin + buttonWidth, buttonY, buttonWidth, kButtonHeight), "Cancel", this);
-  cancelButton->iTag = 2;
+  cancelButton->iTag = kCancelTag;
   AddChild(cancelButton);
   DebugLog("Edit : Constructor : fin");
 }
@@ -66,11 +64,11 @@ void CEditLine_Screen::FiredPressEvent(MUIWidget* source) {
   DebugLog("Edit : FiredPressEvent : debut");
   // The trace texts name the buttons "iTag 2" and "iTag 3"; they are kept
   // as the log has always shown them.
-  if (source->iTag == 1) {
+  if (source->iTag == kSaveTag) {
     DebugLog("Edit : FiredPressEvent : iTag 2");
     line_text.assign(input->text != nullptr ? input->text : "");
     status = editline_finished;
-  } else if (source->iTag == 2) {
+  } else if (source->iTag == kCancelTag) {
     DebugLog("Edit : debut FiredPressEvent : iTag 3");
     status = editline_finished;
     DebugLog("Edit : fin FiredPressEvent : iTag 3");

@@ -13,6 +13,10 @@
 
 class CEditLine_Screen : public CUIScreen, public MUIWidget::MUIWidgetEvents {
  public:
+  // The buttons' iTag values.
+  static constexpr int32_t kSaveTag = 1;
+  static constexpr int32_t kCancelTag = 2;
+
   CEditLine_Screen();
   // Draws the screen's widgets; the text only goes to the debug log.
   void Refresh_Screen(const char* lineText, uint32_t length);

@@ -9,18 +9,13 @@
 #include "app/text_file.h"
 #include "gfx/utf8.h"
 
-namespace {
-constexpr int32_t kMargin = 5;
-constexpr int32_t kButtonHeight = 40;
-}  // namespace
-
 CFile_Screen::CFile_Screen() : CUIScreen(kScreenScheme) {
   MVirtualScreen* vs = GetVirtualScreen();
   const int32_t width = static_cast<int32_t>(vs->GetWidth());
   const int32_t height = static_cast<int32_t>(vs->GetHeight());
   const int32_t buttonWidth = (width - 5 * kMargin) / 4;
   const int32_t contentWidth = width - 2 * kMargin;
-  const int32_t rowHeight = (height - kButtonHeight - 4 * kMargin) / 10;
+  const int32_t rowHeight = ScreenRowHeight(height);
 
   SetBackground(ScreenBackground(), nullptr);
   DebugLog("File : Constructor : debut");
@@ -49,25 +44,25 @@ CFile_Screen::CFile_Screen() : CUIScreen(kScreenScheme) {
     AddChild(b);
     return b;
   };
-  edit_button = addButton(kMargin, "Edit", 1);
+  edit_button = addButton(kMargin, "Edit", kEditTag);
   DebugLog("File : Constructor : on a cr\xE9\xE9 le bouton delete");
-  delete_button = addButton(2 * kMargin + buttonWidth, "Delete", 2);
+  delete_button = addButton(2 * kMargin + buttonWidth, "Delete", kDeleteTag);
   DebugLog("File : Constructor : on a cr\xE9\xE9 le bouton delete");
-  save_button = addButton(2 * buttonWidth + 3 * kMargin, "Save", 3);
+  save_button = addButton(2 * buttonWidth + 3 * kMargin, "Save", kSaveTag);
   DebugLog("File : Constructor : on a cr\xE9\xE9 le bouton save");
-  exit_button = addButton(3 * buttonWidth + 4 * kMargin, "Exit", 4);
+  exit_button = addButton(3 * buttonWidth + 4 * kMargin, "Exit", kExitTag);
   DebugLog("File : Constructor : fin");
 }
 
 CUIButton* CFile_Screen::Button(int32_t tag) {
   switch (tag) {
-    case 1:
+    case kEditTag:
       return edit_button;
-    case 2:
+    case kDeleteTag:
       return delete_button;
-    case 3:
+    case kSaveTag:
       return save_button;
-    case 4:
+    case kExitTag:
       return exit_button;
     default:
       return nullptr;
@@ -133,7 +128,7 @@ void CFile_Screen::Refresh_Screen(const char* path, bool fromFile) {
 void CFile_Screen::FiredPressEvent(MUIWidget* source) {
   DebugLog("File : FiredPressEvent : debut");
   switch (source->iTag) {
-    case 1: {
+    case kEditTag: {
       DebugLog("File : FiredPressEvent : iTag 1");
       const uint32_t selected = static_cast<uint32_t>(list->selected);
       // The whole line from the table, NUL bytes and all, so that an edit
@@ -146,17 +141,17 @@ void CFile_Screen::FiredPressEvent(MUIWidget* source) {
       DebugLog("File : fin FiredPressEvent : iTag 1");
       break;
     }
-    case 2:
+    case kDeleteTag:
       DebugLog("File : FiredPressEvent : iTag 2");
       GetVirtualScreen()->Flush(true);
       DebugLog("File : fin FiredPressEvent : iTag 2");
       break;
-    case 3:
+    case kSaveTag:
       DebugLog("File : FiredPressEvent : iTag 3");
       GetVirtualScreen()->Flush(true);
       DebugLog("File : fin FiredPressEvent : iTag 3");
       break;
-    case 4:
+    case kExitTag:
       DebugLog("File : debut FiredPressEvent : iTag 4");
       status = file_closed;
       DebugLog("File : fin FiredPressEvent : iTag 4");

@@ -25,6 +25,11 @@ class CFile_Screen : public CUIScreen, public MUIWidget::MUIWidgetEvents {
   // 2 GB video then costs what a short text file costs.
   static constexpr uint32_t kReadLines = CUIStringListBox::kCapacity;
   static constexpr uint32_t kReadBytes = kReadLines * (kShownLineBytes + 1);
+  // The buttons' iTag values.
+  static constexpr int32_t kEditTag = 1;
+  static constexpr int32_t kDeleteTag = 2;
+  static constexpr int32_t kSaveTag = 3;
+  static constexpr int32_t kExitTag = 4;
 
   CFile_Screen();
 
@@ -40,7 +45,7 @@ class CFile_Screen : public CUIScreen, public MUIWidget::MUIWidgetEvents {
 
   CUIStringListBox* List() { return list; }
   CUILabel* FileName() { return file_name; }
-  // The button with iTag 1 (Edit) to 4 (Exit); null for any other tag.
+  // The button with iTag kEditTag to kExitTag; null for any other tag.
   CUIButton* Button(int32_t tag);
 
  private:

@@ -10,6 +10,7 @@
 #include "app/file_screen.h"
 #include "app/globals.h"
 #include "app/server_link.h"
+#include "ui/screen.h"
 #include "ui/skin.h"
 
 CIdler idler;
@@ -77,13 +78,9 @@ void CIdler::Show(CUIEventLoop* loop, CUIScreen* screen, int32_t next, const cha
       running.screen->DoModal();
       continue;
     }
-    if (resumedLevel) {
-      // What the DoModal of a resumed level does once its run has ended.
-      loop->quitRequested = false;
-      loop->SetScreen(running.screen);
-      loop->redrawRequested = true;
-      GetSkin()->SetColorScheme(running.scheme);
-    }
+    // A resumed level ends as its DoModal would have ended it: the screen
+    // that DoModal found was the level's own.
+    if (resumedLevel) CUIScreen::ReturnFromModal(loop, running.screen, running.scheme);
     DebugLog(running.finLine);
     if (finished.Empty()) break;
     // The finished level below goes on where it stopped.

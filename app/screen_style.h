@@ -1,7 +1,8 @@
 #pragma once
 // What the three screens of the explorer share: their colour scheme, their
-// background colour and, for the directory and file screens, the start of
-// their list once it is filled at construction.
+// background colour, the layout of the file and edit-line screens and, for
+// the directory and file screens, the start of their list once it is filled
+// at construction.
 
 #include <cstdint>
 
@@ -12,6 +13,13 @@ inline constexpr int32_t kScreenScheme = 10;
 
 // RGB (0, 0, 128) behind every screen.
 inline Color ScreenBackground() { return ToColor(0, 0, 128); }
+
+// The file and edit-line screens: widgets kMargin from the edges and from
+// one another, a row of buttons kButtonHeight high at the bottom, and rows
+// of a tenth of the height that the buttons and four margins leave.
+inline constexpr int32_t kMargin = 5;
+inline constexpr int32_t kButtonHeight = 40;
+inline int32_t ScreenRowHeight(int32_t screenHeight) { return (screenHeight - kButtonHeight - 4 * kMargin) / 10; }
 
 // The first page from its first row, the first item selected. The row too:
 // with an old scroll position kept, the rows shown would not be page 0's,

@@ -26,7 +26,7 @@
 #include "tests/support/find_key.h"
 #include "ui/button.h"
 #include "ui/event_loop.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/screen.h"

@@ -39,7 +39,18 @@ bool ReadRecord(int fd, uint8_t (&record)[kRecordSize]) {
 }  // namespace
 
 int32_t RemoteKeyCode(uint8_t raw) {
-  static const int32_t kCodes[] = {0, 8, 5, 1, 4, 9, 7, 3, 2, 10, 6};
+  // Indexed by the raw number.
+  static const int32_t kCodes[] = {0,
+                                   kRemotePageDown,
+                                   kRemoteKeyboard,
+                                   kRemoteUp,
+                                   kRemoteFocusForward,
+                                   kRemoteCapital,
+                                   kRemotePageUp,
+                                   kRemoteFocusBack,
+                                   kRemoteDown,
+                                   kRemoteSmall,
+                                   kRemoteOk};
   return raw < sizeof kCodes / sizeof kCodes[0] ? kCodes[raw] : 0;
 }
 

@@ -39,6 +39,21 @@ class CNoxInputReader : public MInputReader {
   int iRemote;
 };
 
+// The remote's keys as the program sees them: the codes that ReadKey
+// delivers and that OnKey passes on as int32_t. 0 is no key.
+enum RemoteKey : int32_t {
+  kRemoteUp = 1,
+  kRemoteDown = 2,
+  kRemoteFocusBack = 3,
+  kRemoteFocusForward = 4,
+  kRemoteKeyboard = 5,
+  kRemoteOk = 6,
+  kRemotePageUp = 7,
+  kRemotePageDown = 8,
+  kRemoteCapital = 9,
+  kRemoteSmall = 10,
+};
+
 // Key code of a remote record's raw key number; 0 for an unknown one.
 int32_t RemoteKeyCode(uint8_t raw);
 

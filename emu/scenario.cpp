@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "device/input_reader.h"
 #include "emu/bounded_file.h"
 #include "emu/whole_number.h"
 
@@ -12,8 +13,16 @@ struct KeyName {
   int32_t code;
 };
 constexpr KeyName kKeyNames[] = {
-    {"up", 1},        {"down", 2},      {"back", 3},     {"forward", 4}, {"keyboard", 5},
-    {"ok", 6},        {"page-up", 7},   {"page-down", 8}, {"capital", 9}, {"small", 10},
+    {"up", kRemoteUp},
+    {"down", kRemoteDown},
+    {"back", kRemoteFocusBack},
+    {"forward", kRemoteFocusForward},
+    {"keyboard", kRemoteKeyboard},
+    {"ok", kRemoteOk},
+    {"page-up", kRemotePageUp},
+    {"page-down", kRemotePageDown},
+    {"capital", kRemoteCapital},
+    {"small", kRemoteSmall},
 };
 
 std::vector<std::string> Words(const std::string& line) {
@@ -105,7 +114,7 @@ std::string ParseArgs(const Command& c, const std::vector<std::string>& w, Scena
 
 int32_t ParseKeyName(const std::string& word) {
   int32_t code = 0;
-  if (ParseWholeNumber(word, 1, 10, code)) return code;
+  if (ParseWholeNumber(word, kRemoteUp, kRemoteSmall, code)) return code;
   for (const KeyName& k : kKeyNames)
     if (word == k.name) return k.code;
   return 0;

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "device/input_reader.h"
+
 namespace {
 
 struct KeyBinding {
@@ -18,16 +20,16 @@ struct KeyBinding {
   const char* meaning;
 };
 constexpr KeyBinding kKeys[] = {
-    {SDLK_UP, 1, "Up", "list selection up"},
-    {SDLK_DOWN, 2, "Down", "list selection down; backspace on a keyboard"},
-    {SDLK_LEFT, 3, "Left", "focus back"},
-    {SDLK_RIGHT, 4, "Right", "focus forward"},
-    {SDLK_TAB, 5, "Tab", "open the keyboard from a field; switch keyboards"},
-    {SDLK_RETURN, 6, "Enter", "activate the focused widget"},
-    {SDLK_PAGEUP, 7, "Page Up", "page the list up; shift on a keyboard"},
-    {SDLK_PAGEDOWN, 8, "Page Down", "page the list down; shift on a keyboard"},
-    {SDLK_c, 9, "C", "type the focused key as a capital"},
-    {SDLK_s, 10, "S", "type the focused key as a small letter"},
+    {SDLK_UP, kRemoteUp, "Up", "list selection up"},
+    {SDLK_DOWN, kRemoteDown, "Down", "list selection down; backspace on a keyboard"},
+    {SDLK_LEFT, kRemoteFocusBack, "Left", "focus back"},
+    {SDLK_RIGHT, kRemoteFocusForward, "Right", "focus forward"},
+    {SDLK_TAB, kRemoteKeyboard, "Tab", "open the keyboard from a field; switch keyboards"},
+    {SDLK_RETURN, kRemoteOk, "Enter", "activate the focused widget"},
+    {SDLK_PAGEUP, kRemotePageUp, "Page Up", "page the list up; shift on a keyboard"},
+    {SDLK_PAGEDOWN, kRemotePageDown, "Page Down", "page the list down; shift on a keyboard"},
+    {SDLK_c, kRemoteCapital, "C", "type the focused key as a capital"},
+    {SDLK_s, kRemoteSmall, "S", "type the focused key as a small letter"},
 };
 
 // The picture in the window, each screen pixel a scale x scale block, through

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   close(fds[0]);
   for (size_t i = 0; i < size; ++i) {
     int32_t key = RemoteKeyCode(data[i]);
-    if (key < 0 || key > 10) abort();
+    if (key < 0 || key > kRemoteSmall) abort();
   }
   ResetDeviceForTesting();
   return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/input_reader.h"
 #include "emu/scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const ScenarioStep& s : steps) {
     if (s.line < 1 || s.x < -32768 || s.x > 32767 || s.y < -32768 || s.y > 32767) abort();
-    if (s.kind == ScenarioStep::kKey && (s.value < 1 || s.value > 10)) abort();
+    if (s.kind == ScenarioStep::kKey && (s.value < kRemoteUp || s.value > kRemoteSmall)) abort();
     if (s.kind == ScenarioStep::kWait && (s.value < 0 || s.value > kMaxWaitMs)) abort();
     if ((s.kind == ScenarioStep::kShot || s.kind == ScenarioStep::kExpectShot) &&
         (s.name.empty() || s.name.find('/') != std::string::npos || s.name[0] == '.'))

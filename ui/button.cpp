@@ -32,7 +32,7 @@ bool CUIButton::OnTouch(InputEvent& event) {
 }
 
 bool CUIButton::OnKey(int32_t& key) {
-  if (key != 6) return false;
+  if (key != kRemoteOk) return false;
   pressed = true;
   Draw();
   screen->Flush(true);

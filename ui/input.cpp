@@ -5,7 +5,7 @@
 #include <new>
 
 #include "ui/event_loop.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 #include "ui/painting.h"
 #include "ui/widget_group.h"
 
@@ -72,7 +72,7 @@ bool CUIInput::OnTouch(InputEvent& event) {
 }
 
 bool CUIInput::OnKey(int32_t& key) {
-  if (key != 5 && key != 6) return false;
+  if (key != kRemoteKeyboard && key != kRemoteOk) return false;
   EditOnKeyboard();
   return true;
 }

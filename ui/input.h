@@ -28,7 +28,7 @@ class CUIInput : public MUIWidget {
   void Draw() override;
   // A release inside the box opens the keyboard; pen-down samples do nothing.
   bool OnTouch(InputEvent& event) override;
-  // 5 and 6 open the keyboard.
+  // The keyboard and ok keys open the keyboard.
   bool OnKey(int32_t& key) override;
 
   // Edits the text on the keyboard that keyboardFlags choose (the digits

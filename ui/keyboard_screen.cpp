@@ -59,16 +59,16 @@ void CUIKeyboardScreen::DrawTextLine() {
 
 bool CUIKeyboardScreen::OnKey(int32_t& key) {
   switch (key) {
-    case 2: {
+    case kRemoteDown: {
       const bool removed = Backspace();
       DrawTextLine();
       return removed;
     }
-    case 6:
+    case kRemoteOk:
       EndModal();
       return true;
-    case 9:
-    case 10:
+    case kRemoteCapital:
+    case kRemoteSmall:
       return PressFocusedKey(key);
     default:
       return CUIWidgetGroup::OnKey(key);
@@ -76,7 +76,7 @@ bool CUIKeyboardScreen::OnKey(int32_t& key) {
 }
 
 bool CUIKeyboardScreen::PressFocusedKey(int32_t& key) {
-  key = 6;
+  key = kRemoteOk;
   return CUIWidgetGroup::OnKey(key);
 }
 

@@ -3,7 +3,7 @@
 // screen. It edits the caller's text buffer in place, shows the title and the
 // text on a line at the top with a blinking cursor, types the keys pressed
 // into the text and ends the modal run; leaving it always keeps the edits.
-// The two layouts (ui/keyboard.h) add their keys and special keys.
+// The two layouts (ui/keyboard_screen_impl.h) add their keys and special keys.
 
 #include <cstdint>
 
@@ -48,7 +48,8 @@ class CUIKeyboardScreen : public CUIScreen,
   CUIKeyboardScreen();
 
   void Draw() override;
-  // 2 backspace, 6 leaves, 9 and 10 press the focused key; others go to the group.
+  // Down is backspace, ok leaves, capital and small press the focused key;
+  // others go to the group.
   bool OnKey(int32_t& key) override;
   // A key of this keyboard was pressed: a character typed, "<" or "Back".
   void FiredPressEvent(MUIWidget* key) override;
@@ -88,6 +89,6 @@ class CUIKeyboardScreen : public CUIScreen,
   // Gives every key the skin's key font while the screen keeps its own.
   static constexpr int32_t kKeyFont = 1;
   void SetKeyFont();
-  // The focused key is pressed: the key becomes 6 for the group.
+  // The focused key is pressed: the key becomes ok for the group.
   bool PressFocusedKey(int32_t& key);
 };

@@ -39,9 +39,16 @@ UIRect CUIListBox::RowBox(uint32_t row) {
 
 bool CUIListBox::DownEnabled() { return uint64_t{firstVisible} + rowsPerPage < GetItemCount(); }
 
-void CUIListBox::ClampSelection() {
-  const int64_t count = GetItemCount();
-  if (selected >= count) selected = static_cast<int32_t>(count - 1);
+void CUIListBox::KeepInRange(StaleSelection stale) {
+  const uint32_t count = GetItemCount();
+  if (uint64_t{page} * rowsPerPage >= count || firstVisible >= count) {
+    upPressed = false;
+    downPressed = false;
+    page = 0;
+    firstVisible = 0;
+  }
+  if (selected >= static_cast<int64_t>(count))
+    selected = stale == StaleSelection::kLastItem ? static_cast<int32_t>(int64_t{count} - 1) : -1;
   if (selected < -1) selected = -1;
 }
 
@@ -93,14 +100,8 @@ void CUIListBox::DrawBackground(const UIRect& area) {
 void CUIListBox::Draw() {
   if (!IsVisible()) return;
   DrawBackground(rect);
+  KeepInRange();
   const uint32_t count = GetItemCount();
-  if (uint64_t{page} * rowsPerPage >= count || firstVisible >= count) {
-    upPressed = false;
-    downPressed = false;
-    page = 0;
-    firstVisible = 0;
-  }
-  if (selected >= static_cast<int64_t>(count)) selected = -1;
   DrawScrollButton(ScrollButtonRect(true), true, false, UpEnabled());
   DrawScrollButton(ScrollButtonRect(false), false, false, DownEnabled());
   if (count == 0) return;
@@ -163,6 +164,7 @@ bool CUIListBox::OnTouch(InputEvent& event) {
   }
   const bool handled = CUIWidgetGroup::OnTouch(event);
   if (event.pressure != 0) return handled;
+  KeepInRange();
   // The row drawn under the pen; the margins above the first row and below
   // the last belong to them.
   const int64_t offset = std::max<int64_t>(int64_t{event.y} - rect.y - 2, 0);
@@ -181,10 +183,12 @@ bool CUIListBox::OnTouch(InputEvent& event) {
 bool CUIListBox::OnKey(int32_t& key) {
   const int32_t old = selected;
   int32_t followUp = 0;
-  // A selection the owner put outside the items steps from inside them.
-  if (key == 1 || key == 2) ClampSelection();
+  // A selection the owner put past the items: a step starts from the last
+  // item; for any other key it is gone, as it is from the screen.
+  const bool step = key == kRemoteUp || key == kRemoteDown;
+  KeepInRange(step ? StaleSelection::kLastItem : StaleSelection::kForget);
   switch (key) {
-    case 1:
+    case kRemoteUp:
       --selected;
       if (selected < static_cast<int64_t>(firstVisible)) {
         if (PageUp())
@@ -192,9 +196,9 @@ bool CUIListBox::OnKey(int32_t& key) {
         else
           ++selected;
       }
-      followUp = 3;
+      followUp = kRemoteFocusBack;
       break;
-    case 2:
+    case kRemoteDown:
       ++selected;
       if (selected == (int64_t{page} + 1) * rowsPerPage) {
         if (PageDown())
@@ -202,18 +206,18 @@ bool CUIListBox::OnKey(int32_t& key) {
         else
           --selected;
       }
-      followUp = 4;
+      followUp = kRemoteFocusForward;
       break;
-    case 7:
-    case 8: {
-      if (!(key == 7 ? PageUp() : PageDown())) return false;
+    case kRemotePageUp:
+    case kRemotePageDown: {
+      if (!(key == kRemotePageUp ? PageUp() : PageDown())) return false;
       selected = static_cast<int32_t>(firstVisible);
       MUIWidget* child = GetFocusedChild(1);
       if (child != nullptr && child->focused) child->SetFocus(false);
-      followUp = key == 7 ? 3 : 4;
+      followUp = key == kRemotePageUp ? kRemoteFocusBack : kRemoteFocusForward;
       break;
     }
-    case 6: {
+    case kRemoteOk: {
       const bool handled = CUIWidgetGroup::OnKey(key);
       if (selected < 0) return handled;
       if (listener != nullptr) listener->FiredPressEvent(this);
@@ -222,8 +226,8 @@ bool CUIListBox::OnKey(int32_t& key) {
     default:
       return CUIWidgetGroup::OnKey(key);
   }
-  // Never a selection past the items, whatever the owner wrote.
-  ClampSelection();
+  // A step past the last item stays on it.
+  KeepInRange(StaleSelection::kLastItem);
   if (selected != old) {
     key = followUp;
     CUIWidgetGroup::OnKey(key);

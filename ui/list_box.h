@@ -57,19 +57,29 @@ class CUIListBox : public CUIWidgetGroup {
   bool UpPressed() const { return upPressed; }
   bool DownPressed() const { return downPressed; }
 
+  // What KeepInRange makes of a selection past the items.
+  enum class StaleSelection { kForget, kLastItem };
+  // The rules that tie page, firstVisible and selected to the items, which
+  // the owner may have changed under them: a page or a first row past the
+  // items goes back to the first page, and a scroll button held there is
+  // let go (the next Draw shows it); a selection past the items is
+  // forgotten, or becomes the last item for a step from it; one below -1 is
+  // none. Draws nothing. Draw, the keys and taps go through it first; an
+  // owner that reads the fields back before the next Draw calls it after
+  // writing them.
+  void KeepInRange(StaleSelection stale = StaleSelection::kForget);
+
   uint32_t rowsPerPage = 0;
   uint32_t page = 0;      // written by the owner too
   int32_t selected = -1;  // -1: none; written by the owner too
   int32_t listStyle = kParentBackground | kUniformRows;
-  uint32_t firstVisible = 0;
+  uint32_t firstVisible = 0;  // written by the owner too
 
  private:
   bool UpEnabled() const { return firstVisible != 0; }
   bool DownEnabled();
   // The row height that divides: item 0's, or 1 when that is not positive.
   uint32_t RowUnit();
-  // Moves the selection into the items (-1 when there are none).
-  void ClampSelection();
 
   bool upPressed = false;
   bool downPressed = false;

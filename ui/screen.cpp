@@ -72,13 +72,17 @@ int32_t CUIScreen::DoModal() {
   skin->SetColorScheme(colorSchemeIndex);
   loop->SetScreen(this);
   loop->Run();
+  ReturnFromModal(loop, previous, saved);
+  return result;
+}
+
+void CUIScreen::ReturnFromModal(CUIEventLoop* loop, MUIWidget* previous, int32_t scheme) {
   loop->quitRequested = false;
   if (previous != nullptr) {
     loop->SetScreen(previous);
     loop->redrawRequested = true;
   }
-  GetSkin()->SetColorScheme(saved);
-  return result;
+  GetSkin()->SetColorScheme(scheme);
 }
 
 void CUIScreen::EndModal() {

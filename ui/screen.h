@@ -9,6 +9,8 @@
 #include "gfx/image.h"
 #include "ui/widget_group.h"
 
+class CUIEventLoop;
+
 class CUIScreen : public CUIWidgetGroup {
  public:
   explicit CUIScreen(int32_t schemeIndex);
@@ -28,6 +30,11 @@ class CUIScreen : public CUIWidgetGroup {
   // then puts back the previous screen and colour scheme. Returns `result`.
   virtual int32_t DoModal();
   virtual void EndModal();
+  // What follows a modal run that has ended, wherever the run was started:
+  // the loop no longer asked to quit, `previous` (when there is one) its
+  // screen again and redrawn on the next pass, and the skin's scheme back
+  // to `scheme`.
+  static void ReturnFromModal(CUIEventLoop* loop, MUIWidget* previous, int32_t scheme);
 
   Color BackgroundColor() const { return backgroundColor; }
   MImage* BackgroundImage() const { return backgroundImage; }

@@ -1,7 +1,7 @@
 #include "ui/ui_seams.h"
 
 #include "ui/event_loop.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 #include "ui/skin.h"
 
 void ResetUIForTesting() {

@@ -24,7 +24,7 @@ bool CUIWidgetGroup::OnTouch(InputEvent& event) {
 }
 
 bool CUIWidgetGroup::OnKey(int32_t& key) {
-  const int32_t direction = key == 3 ? -1 : key == 4 ? 1 : 0;
+  const int32_t direction = key == kRemoteFocusBack ? -1 : key == kRemoteFocusForward ? 1 : 0;
   if (MoveFocus(direction)) return true;
   MUIWidget* child = GetFocusedChild(1);
   if (child == nullptr) return false;

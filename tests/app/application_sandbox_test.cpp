@@ -16,7 +16,7 @@
 #include "tests/support/find_key.h"
 #include "tests/support/skin_folder.h"
 #include "ui/input.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 #include "ui/skin.h"
 
 namespace {
@@ -109,7 +109,7 @@ class RemoteOnlyTest : public ApplicationTest {
  public:
   static constexpr int kMaxFocusKeys = 80;
 
-  // Key 4 until `target` has the focus (one key a step, so each pass shows
+  // Focus forward until `target` has the focus (one key a step, so each pass shows
   // the change), then nothing: the next step follows.
   void FocusForward(std::function<MUIWidget*()> target) { Then([=] { FocusStep(target, kMaxFocusKeys); }); }
   void FocusStep(std::function<MUIWidget*()> target, int left) {
@@ -119,7 +119,7 @@ class RemoteOnlyTest : public ApplicationTest {
       return;
     }
     if (w->focused) return;
-    Key(4);
+    Key(kRemoteFocusForward);
     actions.push_front([=] { FocusStep(target, left - 1); });
   }
   // The step's observation, for the test to read back.
@@ -149,42 +149,42 @@ TEST_F(RemoteOnlyTest, OpenEditTypeSaveAndExit) {
       {
         // The card's root: the parent entry, docs, notes.txt.
         Then([&] {
-          Key(2);
-          Key(2);
+          Key(kRemoteDown);
+          Key(kRemoteDown);
         });
         See([] { return std::string("selected ") + p_dir_screen->List()->GetItem(p_dir_screen->List()->selected); });
         FocusForward([] { return p_dir_screen->ExitButton(); });
-        Then([&] { Key(3); });
+        Then([&] { Key(kRemoteFocusBack); });
         See([] { return "open " + Focused(p_dir_screen->OpenButton()); });
-        Then([&] { Key(6); });
+        Then([&] { Key(kRemoteOk); });
         See([] { return "shown " + Shown(); });
         // notes.txt: alpha, beta, gamma; beta retyped.
-        Then([&] { Key(2); });
+        Then([&] { Key(kRemoteDown); });
         FocusForward([] { return Child(p_file_screen, "Edit"); });
-        Then([&] { Key(6); });
+        Then([&] { Key(kRemoteOk); });
         See([] { return "shown " + Shown(); });
         FocusForward([] { return p_edit_screen->Input(); });
-        Then([&] { Key(5); });
+        Then([&] { Key(kRemoteKeyboard); });
         See([] { return "shown " + Shown(); });
         FocusForward([] { return FindKey(GetKeyboard(), "H"); });
-        Then([&] { Key(9); });  // a capital
+        Then([&] { Key(kRemoteCapital); });  // a capital
         FocusForward([] { return FindKey(GetKeyboard(), "I"); });
-        Then([&] { Key(10); });  // a small letter
-        Then([&] { Key(5); });   // the digits keyboard
+        Then([&] { Key(kRemoteSmall); });  // a small letter
+        Then([&] { Key(kRemoteKeyboard); });  // the digits keyboard
         See([] { return "shown " + Shown(); });
         FocusForward([] { return FindKey(GetNumericKeyboard(), "4"); });
-        Then([&] { Key(10); });
+        Then([&] { Key(kRemoteSmall); });
         FocusForward([] { return FindKey(GetNumericKeyboard(), "Back"); });
-        Then([&] { Key(6); });  // closes both keyboards
+        Then([&] { Key(kRemoteOk); });  // closes both keyboards
         See([] { return "shown " + Shown() + " field " + p_edit_screen->Input()->text; });
         FocusForward([] { return p_edit_screen->SaveButton(); });
-        Then([&] { Key(6); });
+        Then([&] { Key(kRemoteOk); });
         See([] { return "shown " + Shown() + " line 1 " + p_file_screen->List()->GetItem(1); });
         FocusForward([] { return Child(p_file_screen, "Exit"); });
-        Then([&] { Key(6); });
+        Then([&] { Key(kRemoteOk); });
         See([] { return "shown " + Shown(); });
         FocusForward([] { return p_dir_screen->ExitButton(); });
-        Then([&] { Key(6); });
+        Then([&] { Key(kRemoteOk); });
         Run();
       },
       ::testing::ExitedWithCode(0), "");

@@ -47,7 +47,8 @@ TEST_F(FileScreenSandboxTest, TraceLines) {
   screen->Refresh_Screen(path.c_str(), true);
   screen->Refresh_Screen(path.c_str(), false);
   screen->List()->selected = 1;
-  for (int32_t tag = 1; tag <= 4; ++tag) screen->FiredPressEvent(screen->Button(tag));
+  for (int32_t tag = CFile_Screen::kEditTag; tag <= CFile_Screen::kExitTag; ++tag)
+    screen->FiredPressEvent(screen->Button(tag));
   DebugLogClose();
 
   const std::string fill =

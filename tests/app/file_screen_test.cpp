@@ -72,12 +72,12 @@ TEST_F(FileScreenTest, Layout) {
   EXPECT_EQ(0u, s.List()->GetItemCount()) << "no file at start-up";
   const char* names[] = {"Edit", "Delete", "Save", "Exit"};
   const int32_t xs[] = {5, 83, 161, 239};
-  for (int32_t tag = 1; tag <= 4; ++tag) {
+  for (int32_t tag = CFile_Screen::kEditTag; tag <= CFile_Screen::kExitTag; ++tag) {
     CUIButton* b = s.Button(tag);
     ASSERT_NE(nullptr, b);
-    EXPECT_STREQ(names[tag - 1], b->text);
+    EXPECT_STREQ(names[tag - CFile_Screen::kEditTag], b->text);
     EXPECT_EQ(tag, b->iTag);
-    EXPECT_EQ((std::vector<int32_t>{xs[tag - 1], 195, 73, 40}), rectOf(b));
+    EXPECT_EQ((std::vector<int32_t>{xs[tag - CFile_Screen::kEditTag], 195, 73, 40}), rectOf(b));
     EXPECT_EQ(&s, b->listener);
   }
   EXPECT_EQ(&s, s.List()->listener);
@@ -113,14 +113,14 @@ TEST_F(FileScreenTest, OnlyTheFirstFiftyLinesAreShownAndEditable) {
   EXPECT_EQ("line 50", FileLines().back());
 
   fileScreen->List()->selected = 49;
-  Press(1);
+  Press(CFile_Screen::kEditTag);
   EXPECT_EQ("line 50", line_text);
   EXPECT_EQ(49, line_index);
   EXPECT_EQ(editline_requested, status);
 
   status = file_active;
   fileScreen->List()->selected = 50;
-  Press(1);
+  Press(CFile_Screen::kEditTag);
   EXPECT_EQ(file_active, status);
   EXPECT_EQ(49, line_index);
 }
@@ -137,7 +137,7 @@ TEST_F(FileScreenTest, EditTakesTheWholeLineTheRowShowsAPrefix) {
   ASSERT_EQ(read, FileLines());
   for (int32_t i : {0, 1}) {
     fileScreen->List()->selected = i;
-    Press(1);
+    Press(CFile_Screen::kEditTag);
     EXPECT_EQ(read[i], line_text);
     file_lines.Replace(static_cast<uint32_t>(line_index), line_text.data(), static_cast<uint32_t>(line_text.size()));
   }
@@ -177,7 +177,7 @@ TEST_F(FileScreenTest, AnAllocationThatFailsGivesAnEmptyList) {
   EXPECT_EQ(0u, fileScreen->List()->GetItemCount());
   EXPECT_EQ(0u, file_lines.Size());
   status = file_active;
-  Press(1);
+  Press(CFile_Screen::kEditTag);
   EXPECT_EQ(file_active, status);
   Open("one\ntwo\n", "g.txt");
   EXPECT_EQ((L{"one", "two", ""}), Shown());
@@ -190,7 +190,7 @@ TEST_F(FileScreenTest, RefreshFromFileLinesKeepsTheSelection) {
   fileScreen->Refresh_Screen(path.c_str(), false);
   EXPECT_EQ((L{"one", "two", "edited", "four", ""}), Shown());
   EXPECT_EQ(2, fileScreen->List()->selected);
-  Press(1);
+  Press(CFile_Screen::kEditTag);
   EXPECT_EQ("edited", line_text);
   EXPECT_EQ(2, line_index);
 }
@@ -213,7 +213,7 @@ TEST_F(FileScreenTest, ASecondFileOpensAtItsTop) {
     EXPECT_EQ(0u, list->firstVisible);
     EXPECT_EQ(0, list->selected);
     status = file_active;
-    Press(1);
+    Press(CFile_Screen::kEditTag);
     EXPECT_EQ(editline_requested, status);
     EXPECT_EQ(name == std::string("long.txt") ? "line 1" : "a", line_text);
   }
@@ -248,7 +248,7 @@ TEST_F(FileScreenTest, DeleteAndSaveOnlyFlushExitClosesTheFile) {
   const std::string content = "keep\nthis\n";
   const std::string path = Open(content);
   status = file_active;
-  for (int32_t tag : {2, 3}) {
+  for (int32_t tag : {CFile_Screen::kDeleteTag, CFile_Screen::kSaveTag}) {
     const int flushes = display.flushes;
     Press(tag);
     EXPECT_EQ(flushes + 1, display.flushes);
@@ -260,7 +260,7 @@ TEST_F(FileScreenTest, DeleteAndSaveOnlyFlushExitClosesTheFile) {
   }
   fileScreen->FiredPressEvent(fileScreen->List());  // a row touched: nothing more
   EXPECT_EQ(file_active, status);
-  Press(4);
+  Press(CFile_Screen::kExitTag);
   EXPECT_EQ(file_closed, status);
 }
 
@@ -272,7 +272,7 @@ TEST_F(FileScreenTest, APathWithoutAFileShowsNothingAndKeepsFileLines) {
     EXPECT_EQ(0u, fileScreen->List()->GetItemCount());
     EXPECT_EQ((L{"earlier", "file", ""}), FileLines());
     status = file_active;
-    Press(1);
+    Press(CFile_Screen::kEditTag);
     EXPECT_EQ(file_active, status);
   }
 }

@@ -13,7 +13,7 @@
 #include "app/server_link.h"
 #include "tests/app/app_fixture.h"
 #include "tests/support/find_key.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 #include "ui/list_box.h"
 
 namespace {

@@ -114,7 +114,7 @@ TEST_F(InputReaderTest, NothingIsReadWhileAnotherProcessIsActive) {
   SetActivePidForTesting(static_cast<int32_t>(getpid()));
   EXPECT_EQ("50 100 100", Read());
   EXPECT_TRUE(iReader->ReadKey(key));
-  EXPECT_EQ(1, key);
+  EXPECT_EQ(kRemoteUp, key);
 }
 
 TEST_F(InputReaderTest, ReadOnlyTouchDeviceAndTheProcessWideLastRecord) {
@@ -159,14 +159,14 @@ TEST_F(InputReaderTest, MissingDevicesGiveNoInput) {
 TEST_F(InputReaderTest, SeamReplacesTheReader) {
   struct Scripted : MInputReader {
     bool ReadTouch(InputEvent&) override { return false; }
-    bool ReadKey(int32_t& key) override { return key = 6, true; }
+    bool ReadKey(int32_t& key) override { return key = kRemoteOk, true; }
   } scripted;
   Key(3);  // waits on the device
   SetInputReaderForTesting(&scripted);
   int32_t key = -1;
   ASSERT_EQ(&scripted, GetInputReader());
   EXPECT_TRUE(GetInputReader()->ReadKey(key));
-  EXPECT_EQ(6, key) << "the stand-in answers, not the device";
+  EXPECT_EQ(kRemoteOk, key) << "the stand-in answers, not the device";
   // Reset forgets the stand-in: a device reader finds the key still waiting.
   ResetDeviceForTesting();
   SetActivePidForTesting(static_cast<int32_t>(getpid()));

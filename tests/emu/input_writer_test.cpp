@@ -17,7 +17,8 @@ TEST(InputWriter, RecordsHaveTheDriversLayout) {
 }
 
 TEST(InputWriter, EveryKeyCodeComesBackThroughTheRemotesTable) {
-  for (int32_t code = 1; code <= 10; ++code) EXPECT_EQ(code, RemoteKeyCode(RawKeyNumber(code))) << code;
+  for (int32_t code = kRemoteUp; code <= kRemoteSmall; ++code)
+    EXPECT_EQ(code, RemoteKeyCode(RawKeyNumber(code))) << code;
   for (int32_t code : {0, -1, 11, 255}) EXPECT_EQ(0, RawKeyNumber(code)) << code;
 }
 
@@ -40,8 +41,8 @@ TEST_F(InputFifos, TheProgramsReaderTakesEachRecordOnce) {
 
   ASSERT_TRUE(writer.Touch(kPenPressure, 300, 17));
   ASSERT_TRUE(writer.Touch(0, 300, 17));
-  ASSERT_TRUE(writer.Key(6));
-  EXPECT_FALSE(writer.Key(11));
+  ASSERT_TRUE(writer.Key(kRemoteOk));
+  EXPECT_FALSE(writer.Key(kRemoteSmall + 1));
   EXPECT_EQ(24u, writer.Pending());
 
   InputEvent e{0, 0, 0};
@@ -51,7 +52,7 @@ TEST_F(InputFifos, TheProgramsReaderTakesEachRecordOnce) {
   EXPECT_EQ(kPenPressure, e.pressure);
   int32_t key = 0;
   ASSERT_TRUE(reader.ReadKey(key));
-  EXPECT_EQ(6, key);
+  EXPECT_EQ(kRemoteOk, key);
   EXPECT_EQ(8u, writer.Pending());
   ASSERT_TRUE(reader.ReadTouch(e));
   EXPECT_EQ(0, e.pressure);

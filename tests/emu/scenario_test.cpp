@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "device/input_reader.h"
+
 namespace {
 
 TEST(Scenario, ReadsEveryCommand) {
@@ -36,9 +38,9 @@ TEST(Scenario, ReadsEveryCommand) {
   EXPECT_EQ(32767, steps[1].y);
   EXPECT_EQ(ScenarioStep::kMove, steps[2].kind);
   EXPECT_EQ(ScenarioStep::kRelease, steps[3].kind);
-  EXPECT_EQ(6, steps[4].value);
+  EXPECT_EQ(kRemoteOk, steps[4].value);
   EXPECT_EQ(7, steps[4].line);
-  EXPECT_EQ(8, steps[5].value);
+  EXPECT_EQ(kRemotePageDown, steps[5].value);
   EXPECT_EQ(250, steps[6].value);
   EXPECT_EQ("dir-root", steps[7].name);
   EXPECT_EQ(ScenarioStep::kExpectShot, steps[8].kind);
@@ -52,6 +54,7 @@ TEST(Scenario, ReadsEveryCommand) {
   EXPECT_EQ(0, steps[14].value);
 }
 
+// The codes as scenario files write them: a name and its number are one key.
 TEST(Scenario, KeyNamesAndNumbers) {
   const struct {
     const char* word;

@@ -17,7 +17,7 @@
 #include "tests/support/recording_screen.h"
 #include "tests/support/scripted_input.h"
 #include "tests/support/test_environment.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 
 // A tap on the key with that text (on the letters keyboard, or on the digits
 // keyboard through Digit) or a remote key code.

@@ -85,11 +85,13 @@ TEST_F(ButtonTest, ReleaseInsideFiresOnceReleaseOutsideOnlyPopsUp) {
 }
 
 TEST_F(ButtonTest, SelectKeyFlashesThenFires) {
-  int32_t key = 6;
+  int32_t key = kRemoteOk;
   EXPECT_TRUE(button->OnKey(key));
   EXPECT_EQ((CEventLog{"flush pressed at 0", "flush released at 50000", "fired 7"}), log);
   EXPECT_EQ(1, clock.Sleeps());
-  for (int32_t other : {1, 2, 3, 4, 5, 7, 8, 9, 10, 0}) {
+  const int32_t others[] = {kRemoteUp,     kRemoteDown,     kRemoteFocusBack, kRemoteFocusForward, kRemoteKeyboard,
+                            kRemotePageUp, kRemotePageDown, kRemoteCapital,   kRemoteSmall,        0};
+  for (int32_t other : others) {
     key = other;
     EXPECT_FALSE(button->OnKey(key)) << other;
   }
@@ -102,7 +104,7 @@ TEST_F(ButtonTest, WithoutListenerOrText) {
   InputEvent down = {15, 15, 1}, up = {15, 15, 0};
   EXPECT_TRUE(bare->OnTouch(down));
   EXPECT_TRUE(bare->OnTouch(up));
-  int32_t key = 6;
+  int32_t key = kRemoteOk;
   EXPECT_TRUE(bare->OnKey(key));
   EXPECT_EQ(0x0193, display.PixelAt(20, 20));
 }
@@ -117,7 +119,7 @@ TEST_F(ButtonTest, LabelsDrawOverTheirGroupsBackgroundAndRefuseFocus) {
   EXPECT_FALSE(label->enabled || label->focused);
   EXPECT_EQ(3, label->fontIndex);
   InputEvent e = {20, 105, 1};
-  int32_t key = 6;
+  int32_t key = kRemoteOk;
   EXPECT_FALSE(label->OnTouch(e));
   EXPECT_FALSE(label->OnKey(key));
 

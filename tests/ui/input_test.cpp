@@ -182,17 +182,18 @@ TEST_F(InputTest, ReleaseOnTheFieldOpensTheKeyboard) {
   EXPECT_STREQ("Be", field->text);
 }
 
-// Through the event loop and the screen's focus: 5 and 6 open the keyboard,
-// other codes leave it closed.
+// Through the event loop and the screen's focus: the keyboard and ok keys
+// open the keyboard, other keys leave it closed.
 TEST_F(InputTest, SelectKeysOpenTheKeyboard) {
   CUIEventLoop* loop = GetEventLoop();
   loop->SetScreen(&app);
-  for (int32_t key : {1, 2, 5, 6, 7, 8, 9, 10}) {
+  for (int32_t key : {kRemoteUp, kRemoteDown, kRemoteKeyboard, kRemoteOk, kRemotePageUp, kRemotePageDown,
+                      kRemoteCapital, kRemoteSmall}) {
     SCOPED_TRACE(key);
     input = CScriptedInputReader();
     input.Key(key);
     input.NoTouch();
-    const bool opens = key == 5 || key == 6;
+    const bool opens = key == kRemoteKeyboard || key == kRemoteOk;
     if (opens) Script({"Back"});
     loop->ProcessEvents();
     EXPECT_EQ(opens ? 1u : 0u, TakeShown().size());

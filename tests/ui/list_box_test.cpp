@@ -168,6 +168,7 @@ TEST_F(ListBoxTest, TapsSelectARowOfThePage) {
       {0, 101, 9},  // the row under the page's last stays on the page
       {1, 12, 11},
       {2, 80, 24},  // below the last item: the last item
+      {3, 35, 3},   // a page the owner left past the items: the first page's row
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
@@ -191,21 +192,22 @@ TEST_F(ListBoxTest, RemoteKeysMoveTheSelectionAndThePage) {
     int32_t selectedAfter;
     bool fired;
   } cases[] = {
-      {0, -1, 1, true, 0, -1, false},   // up with no selection stays without one
-      {0, -1, 2, true, 0, 0, false},
-      {0, 4, 2, true, 0, 5, false},
-      {0, 9, 2, true, 1, 10, false},    // down on the page's last row turns the page
-      {2, 24, 2, true, 2, 24, false},   // down on the last item stays
-      {1, 10, 1, true, 0, 9, false},    // up on the page's first row goes back a page
-      {0, 3, 8, true, 1, 10, false},
-      {2, 22, 8, false, 2, 22, false},
-      {1, 15, 7, true, 0, 0, false},
-      {0, 3, 7, false, 0, 3, false},
-      {0, -1, 6, false, 0, -1, false},  // select with no selection fires nothing
-      {0, 3, 6, true, 0, 3, true},
-      {0, 40, 2, true, 0, 24, false},   // a selection the owner put past the items comes back
-      {0, INT32_MIN, 1, true, 0, -1, false},  // UBSan: no step overflows
-      {0, INT32_MAX, 2, true, 0, 24, false},
+      {0, -1, kRemoteUp, true, 0, -1, false},  // up with no selection stays without one
+      {0, -1, kRemoteDown, true, 0, 0, false},
+      {0, 4, kRemoteDown, true, 0, 5, false},
+      {0, 9, kRemoteDown, true, 1, 10, false},   // down on the page's last row turns the page
+      {2, 24, kRemoteDown, true, 2, 24, false},  // down on the last item stays
+      {1, 10, kRemoteUp, true, 0, 9, false},     // up on the page's first row goes back a page
+      {0, 3, kRemotePageDown, true, 1, 10, false},
+      {2, 22, kRemotePageDown, false, 2, 22, false},
+      {1, 15, kRemotePageUp, true, 0, 0, false},
+      {0, 3, kRemotePageUp, false, 0, 3, false},
+      {0, -1, kRemoteOk, false, 0, -1, false},  // select with no selection fires nothing
+      {0, 3, kRemoteOk, true, 0, 3, true},
+      {0, 40, kRemoteDown, true, 0, 24, false},  // a selection the owner put past the items comes back
+      {0, 40, kRemoteOk, false, 0, -1, false},   // but is never activated
+      {0, INT32_MIN, kRemoteUp, true, 0, -1, false},  // UBSan: no step overflows
+      {0, INT32_MAX, kRemoteDown, true, 0, 24, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "page " << c.page << " selected " << c.selected << " key " << c.key);
@@ -221,14 +223,56 @@ TEST_F(ListBoxTest, RemoteKeysMoveTheSelectionAndThePage) {
   }
 }
 
+// The rules that tie the owner's page, first row and selection to the items.
+TEST_F(ListBoxTest, KeepInRangePutsThePositionBackOnTheItems) {
+  using Stale = CUIListBox::StaleSelection;
+  struct Case {
+    const char* name;
+    int items;
+    uint32_t page, first;
+    int32_t selected;
+    Stale stale;
+    uint32_t pageAfter, firstAfter;
+    int32_t selectedAfter;
+    bool released;  // a held scroll button is let go
+  } cases[] = {
+      {"in range", 25, 1, 10, 15, Stale::kForget, 1, 10, 15, false},
+      {"first row stepped inside the last page", 25, 2, 15, 24, Stale::kLastItem, 2, 15, 24, false},
+      {"first row past the items", 25, 0, 25, 3, Stale::kForget, 0, 0, 3, true},
+      {"page past the items", 25, 3, 0, 3, Stale::kForget, 0, 0, 3, true},
+      {"page past the items, first row inside", 25, 3, 24, 24, Stale::kForget, 0, 0, 24, true},
+      {"selection past the items forgotten", 25, 0, 0, 25, Stale::kForget, 0, 0, -1, false},
+      {"selection past the items to the last", 25, 1, 10, 40, Stale::kLastItem, 1, 10, 24, false},
+      {"selection below none", 25, 0, 0, INT32_MIN, Stale::kLastItem, 0, 0, -1, false},
+      {"no selection stays none", 25, 0, 0, -1, Stale::kLastItem, 0, 0, -1, false},
+      {"empty list", 0, 2, 5, 0, Stale::kLastItem, 0, 0, -1, true},
+      {"empty list, first page", 0, 0, 0, 0, Stale::kForget, 0, 0, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill(c.items);
+    const UIRect down = list->ScrollButtonRect(false);
+    Touch(down.x + 5, down.y + 5, 1);
+    ASSERT_TRUE(list->DownPressed());
+    list->page = c.page;
+    list->firstVisible = c.first;
+    list->selected = c.selected;
+    list->KeepInRange(c.stale);
+    EXPECT_EQ(c.pageAfter, list->page);
+    EXPECT_EQ(c.firstAfter, list->firstVisible);
+    EXPECT_EQ(c.selectedAfter, list->selected);
+    EXPECT_EQ(!c.released, list->DownPressed());
+  }
+}
+
 TEST_F(ListBoxTest, KeysReachTheListThroughTheLoop) {
   Fill(25);
   list->SetFocus(true);
   EXPECT_EQ(0, list->selected);  // the focus selects the first item
-  for (int i = 0; i < 10; ++i) Key(2);
+  for (int i = 0; i < 10; ++i) Key(kRemoteDown);
   EXPECT_EQ(1u, list->page);
   EXPECT_EQ(10, list->selected);
-  Key(6);
+  Key(kRemoteOk);
   EXPECT_EQ((CEventLog{"fired 5"}), log);
 }
 

@@ -124,8 +124,8 @@ TEST_F(MessageBoxTest, TheAnswerIsThePressedButtonsTag) {
 
   input.touches.clear();
   input.NoKey();
-  input.Key(4);
-  input.Key(6);
+  input.Key(kRemoteFocusForward);
+  input.Key(kRemoteOk);
   EXPECT_EQ(0x8, ShowMessageBox("Sure?", "Delete it?", 0x8 | 0x10, 10, colorYellow, nullptr));
 
   input.touches.clear();

@@ -132,11 +132,11 @@ TEST_F(WidgetGroupTest, FocusMovesWrapAroundBothWaysAndSkipLabels) {
     CEventLog log;
   };
   const Step steps[] = {
-      {4, true, {"A draw focused", "flush"}},  // nothing focused: the first focusable
-      {4, true, {"A draw", "C draw focused", "flush"}},
-      {4, true, {"C draw", "A draw focused", "flush"}},  // wrap to the start
-      {3, true, {"A draw", "C draw focused", "flush"}},  // and back past slot 0
-      {6, false, {"C key 6"}},                           // other keys go to the focused child
+      {kRemoteFocusForward, true, {"A draw focused", "flush"}},  // nothing focused: the first focusable
+      {kRemoteFocusForward, true, {"A draw", "C draw focused", "flush"}},
+      {kRemoteFocusForward, true, {"C draw", "A draw focused", "flush"}},  // wrap to the start
+      {kRemoteFocusBack, true, {"A draw", "C draw focused", "flush"}},     // and back past slot 0
+      {kRemoteOk, false, {"C key 6"}},  // other keys go to the focused child
   };
   for (const Step& s : steps) {
     log.clear();
@@ -150,21 +150,21 @@ TEST_F(WidgetGroupTest, FocusMovesWrapAroundBothWaysAndSkipLabels) {
 TEST_F(WidgetGroupTest, KeyThreeWithoutFocusTakesTheLastFocusable) {
   Add("A", UIRect(0, 0, 10, 10));
   CLoggedChild* b = Add("B", UIRect(0, 20, 10, 10));
-  EXPECT_TRUE(Key(3));
+  EXPECT_TRUE(Key(kRemoteFocusBack));
   EXPECT_TRUE(b->focused);
 }
 
 TEST_F(WidgetGroupTest, SingleFocusableChildKeepsTheFocusAndGetsTheKey) {
   CLoggedChild* a = Add("A", UIRect(0, 0, 10, 10));
   a->SetFocus(true);
-  EXPECT_FALSE(Key(4));
+  EXPECT_FALSE(Key(kRemoteFocusForward));
   EXPECT_EQ((CEventLog{"A key 4"}), log);
   EXPECT_TRUE(a->focused);
 }
 
 TEST_F(WidgetGroupTest, KeyWithoutFocusFocusesTheFirstChildThenHandsItTheKey) {
   Add("A", UIRect(0, 0, 10, 10));
-  EXPECT_FALSE(Key(6));
+  EXPECT_FALSE(Key(kRemoteOk));
   EXPECT_EQ((CEventLog{"A draw focused", "A key 6"}), log);
 }
 

@@ -13,8 +13,9 @@ class CUIKeyboardScreenImpl : public CUIKeyboardScreen {
  public:
   CUIKeyboardScreenImpl();
 
-  // Also 5 (to the digits, or leave), 7 and 8 (shift), and 9 and 10 (the
-  // focused key as a capital or a small letter, for that key only).
+  // Also keyboard (to the digits, or leave), page up and page down (shift),
+  // and capital and small (the focused key as a capital or a small letter,
+  // for that key only).
   bool OnKey(int32_t& key) override;
   void FiredPressEvent(MUIWidget* key) override;
   // Enables "123", "^" and the blank as the flags allow, then edits.
@@ -35,8 +36,8 @@ class CUIKeyboardNumericScreenImpl : public CUIKeyboardScreen {
  public:
   CUIKeyboardNumericScreenImpl();
 
-  // 5 leaves (closing the letters keyboard too when "ABC" is disabled); 6
-  // leaves and closes both.
+  // Keyboard leaves (closing the letters keyboard too when "ABC" is
+  // disabled); ok leaves and closes both.
   bool OnKey(int32_t& key) override;
   void FiredPressEvent(MUIWidget* key) override;
   // "ABC" is disabled with kDigitsOnly.

@@ -1,4 +1,4 @@
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 
 #include <cstring>
 #include <memory>
@@ -31,22 +31,22 @@ CUIKeyboardScreenImpl::CUIKeyboardScreenImpl() {
 
 bool CUIKeyboardScreenImpl::OnKey(int32_t& key) {
   switch (key) {
-    case 5:
+    case kRemoteKeyboard:
       if (digitsKey != nullptr && digitsKey->enabled)
         SwitchToDigits();
       else
         EndModal();
       return true;
-    case 7:
-    case 8:
+    case kRemotePageUp:
+    case kRemotePageDown:
       if (!ShiftEnabled()) return false;
       upperCase = !upperCase;
       return true;
-    case 9:
-    case 10: {
+    case kRemoteCapital:
+    case kRemoteSmall: {
       if (!ShiftEnabled()) return CUIKeyboardScreen::OnKey(key);
       const bool selected = upperCase;
-      upperCase = key == 9;
+      upperCase = key == kRemoteCapital;
       const bool handled = PressFocusedKey(key);
       upperCase = selected;
       // Automatic capitals follow the text the key changed, not the case
@@ -102,13 +102,13 @@ CUIKeyboardNumericScreenImpl::CUIKeyboardNumericScreenImpl() {
 }
 
 bool CUIKeyboardNumericScreenImpl::OnKey(int32_t& key) {
-  if (key == 5) {
+  if (key == kRemoteKeyboard) {
     EndModal();
     if (lettersKey == nullptr || !lettersKey->enabled) closeAll = true;
     return true;
   }
-  // Select leaves both keyboards; 9 and 10 become a select for the group.
-  const bool select = key == 6;
+  // Ok leaves both keyboards; capital and small become an ok for the group.
+  const bool select = key == kRemoteOk;
   const bool handled = CUIKeyboardScreen::OnKey(key);
   if (select) closeAll = true;
   return handled;

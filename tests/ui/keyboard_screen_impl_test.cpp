@@ -1,4 +1,4 @@
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST_F(KeyboardTest, CaseFlagsAndShift) {
   }
 }
 
-// Bit 0 disables "123" (remote key 5 then leaves instead), bit 5 the blank.
+// Bit 0 disables "123" (the keyboard key then leaves instead), bit 5 the blank.
 TEST_F(KeyboardTest, FlagsDisableDigitsAndSpace) {
   struct Case {
     int32_t flags;
@@ -146,8 +146,9 @@ TEST_F(KeyboardTest, FlagsDisableDigitsAndSpace) {
     sleeps = 0;
     bool digitsShown = false;
     eachSleep = [&](int) { digitsShown = digitsShown || GetEventLoop()->GetScreen() == digits; };
-    // Without "123", key 5 leaves; with it, key 5 opens the digits and Back there leaves both.
-    std::vector<Step> steps = {"A", " ", "B", "123", c.digits ? Digit("Back") : Step(5)};
+    // Without "123", the keyboard key leaves; with it, that key opens the
+    // digits and Back there leaves both.
+    std::vector<Step> steps = {"A", " ", "B", "123", c.digits ? Digit("Back") : Step(kRemoteKeyboard)};
     EXPECT_EQ(c.typed, Edit(kb, "", steps, c.flags));
     EXPECT_EQ(c.digits, kb->digitsKey->enabled);
     EXPECT_EQ(c.space, kb->spaceKey->enabled);
@@ -190,7 +191,8 @@ TEST_F(KeyboardTest, MaximumLength) {
 
 // "123" opens the digits keyboard on the same text, "ABC" comes back, "Back"
 // on the letters leaves them; "Back" on the digits closes both. The remote
-// does the same with 5 (to the digits and back) and 6 (select: leave both).
+// does the same with its keyboard key (to the digits and back) and ok
+// (leave both).
 TEST_F(KeyboardTest, DigitsKeyboardNestsOnTheSameText) {
   struct Case {
     const char* name;
@@ -205,7 +207,7 @@ TEST_F(KeyboardTest, DigitsKeyboardNestsOnTheSameText) {
        "1b2 C",
        2},
       {"back on the digits closes both", {"A", "123", Digit("1"), Digit("Back")}, "A1", 1},
-      {"remote", {5, Digit("7"), 5, "X", 5, 6}, "7x", 2},
+      {"remote", {kRemoteKeyboard, Digit("7"), kRemoteKeyboard, "X", kRemoteKeyboard, kRemoteOk}, "7x", 2},
   };
   CEventLog log;
   CRecordingListener application(log);
@@ -239,8 +241,9 @@ TEST_F(KeyboardTest, DigitsKeyboardNestsOnTheSameText) {
   }
 }
 
-// Remote 9 and 10 press the focused key as a capital or a small letter for
-// that key only; 7 toggles the case. Without shift (bit 2) 9 is a plain press.
+// The remote's capital and small keys press the focused key as a capital or
+// a small letter for that key only; page up toggles the case. Without shift
+// (bit 2) capital is a plain press.
 TEST_F(KeyboardTest, RemoteKeysForceTheCaseOfOneKey) {
   struct Case {
     const char* name;
@@ -251,10 +254,26 @@ TEST_F(KeyboardTest, RemoteKeysForceTheCaseOfOneKey) {
     bool upperCaseAfter;
   };
   const Case cases[] = {
-      // 4 focuses "A"; 5 leaves (no digits with bit 0).
-      {"selection kept", 0x01, "", {4, 7, 9, "B", 10, 7, 10, "B", 5}, "AbaaB", true},
-      {"automatic capitals follow the text", 0x41, "Go ", {4, 10, "B", 5}, "Go ab", false},
-      {"no shift: a plain press", 0x05, "", {4, 9, 10, 5}, "aa", false},
+      // Focus forward focuses "A"; the keyboard key leaves (no digits with bit 0).
+      {"selection kept",
+       0x01,
+       "",
+       {kRemoteFocusForward, kRemotePageUp, kRemoteCapital, "B", kRemoteSmall, kRemotePageUp, kRemoteSmall, "B",
+        kRemoteKeyboard},
+       "AbaaB",
+       true},
+      {"automatic capitals follow the text",
+       0x41,
+       "Go ",
+       {kRemoteFocusForward, kRemoteSmall, "B", kRemoteKeyboard},
+       "Go ab",
+       false},
+      {"no shift: a plain press",
+       0x05,
+       "",
+       {kRemoteFocusForward, kRemoteCapital, kRemoteSmall, kRemoteKeyboard},
+       "aa",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,13 +285,13 @@ TEST_F(KeyboardTest, RemoteKeysForceTheCaseOfOneKey) {
   }
 }
 
-// Remote 2 removes a character and flushes; on an empty text it does nothing
+// The remote's down key removes a character and flushes; on an empty text it does nothing
 // and asks for no flush.
 TEST_F(KeyboardTest, RemoteBackspace) {
   CUIKeyboardScreenImpl* kb = GetKeyboard();
   std::vector<int> flushesAt;
   eachSleep = [&](int) { flushesAt.push_back(display.flushes); };
-  EXPECT_EQ("", Edit(kb, "ab", {2, 2, 2, 6}, 0x2C0));
+  EXPECT_EQ("", Edit(kb, "ab", {kRemoteDown, kRemoteDown, kRemoteDown, kRemoteOk}, 0x2C0));
   ASSERT_GE(flushesAt.size(), 4u);
   EXPECT_EQ(1, flushesAt[1] - flushesAt[0]);
   EXPECT_EQ(0, flushesAt[2] - flushesAt[1]);

@@ -9,7 +9,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/keyboard_script.h"
 #include "tests/support/skin_folder.h"
-#include "ui/keyboard.h"
+#include "ui/keyboard_screen_impl.h"
 
 namespace {
 
