@@ -17,33 +17,26 @@ constexpr int32_t kInputMaxLength = 20;
 }  // namespace
 
 CEditLine_Screen::CEditLine_Screen() : CUIScreen(kScreenScheme) {
-  MVirtualScreen* vs = GetVirtualScreen();
-  const int32_t w = static_cast<int32_t>(vs->GetWidth());
-  const int32_t h = static_cast<int32_t>(vs->GetHeight());
-  const int32_t buttonWidth = (w - 3 * kMargin) / 2;
-  const int32_t contentWidth = w - 2 * kMargin;
-  const int32_t rowHeight = ScreenRowHeight(h);
+  const ScreenLayout layout = CurrentScreenLayout();
   SetBackground(ScreenBackground(), nullptr);
   DebugLog("Edit : Constructor : debut");
 
-  p_title = new CUILabel(UIRect(kMargin, kMargin, contentWidth, rowHeight), "Edit a line");
+  p_title = new CUILabel(layout.TitleRow(), "Edit a line");
   p_title->SetFont(nullptr);
   AddChild(p_title);
   DebugLog("Edit : Constructor : on a cr\xE9\xE9 p_title");
 
-  input = new CUIInput(UIRect(kMargin, 2 * (rowHeight + kMargin), w - 2 * kMargin, rowHeight), "", "Content",
+  input = new CUIInput(UIRect(kMargin, 2 * (layout.rowHeight + kMargin), layout.contentWidth, layout.rowHeight), "", "Content",
                        kInputMaxLength, kInputKeyboardFlags);
   AddChild(input);
   DebugLog("Edit : Constructor : on a cr\xE9\xE9 la zone de saisie");
 
-  const int32_t buttonY = h - kMargin - kButtonHeight;
-  saveButton = new CUIButton(UIRect(kMargin, buttonY, buttonWidth, kButtonHeight), "Save & Exit", this);
+  saveButton = new CUIButton(layout.Button(0, 2), "Save & Exit", this);
   saveButton->iTag = kSaveTag;
   AddChild(saveButton);
   DebugLog("Edit : Constructor : on a cr\xE9\xE9 le bouton save");
 
-  cancelButton =
-      new CUIButton(UIRect(2 * kMargin + buttonWidth, buttonY, buttonWidth, kButtonHeight), "Cancel", this);
+  cancelButton = new CUIButton(layout.Button(1, 2), "Cancel", this);
   cancelButton->iTag = kCancelTag;
   AddChild(cancelButton);
   DebugLog("Edit : Constructor : fin");

@@ -10,25 +10,20 @@
 #include "gfx/utf8.h"
 
 CFile_Screen::CFile_Screen() : CUIScreen(kScreenScheme) {
-  MVirtualScreen* vs = GetVirtualScreen();
-  const int32_t width = static_cast<int32_t>(vs->GetWidth());
-  const int32_t height = static_cast<int32_t>(vs->GetHeight());
-  const int32_t buttonWidth = (width - 5 * kMargin) / 4;
-  const int32_t contentWidth = width - 2 * kMargin;
-  const int32_t rowHeight = ScreenRowHeight(height);
+  const ScreenLayout layout = CurrentScreenLayout();
 
   SetBackground(ScreenBackground(), nullptr);
   DebugLog("File : Constructor : debut");
 
-  file_name = new CUILabel(UIRect(kMargin, kMargin, contentWidth, rowHeight), file_path.c_str());
+  file_name = new CUILabel(layout.TitleRow(), file_path.c_str());
   file_name->SetFont(nullptr);
   AddChild(file_name);
   DebugLog("File : Constructor : on a cr\xE9\xE9 file_name");
 
   list_x = kMargin;
-  list_y = rowHeight + 2 * kMargin;
-  list_width = width - 2 * kMargin;
-  list_height = 9 * rowHeight;
+  list_y = layout.rowHeight + 2 * kMargin;
+  list_width = layout.contentWidth;
+  list_height = 9 * layout.rowHeight;
   list = new CUIStringListBox(UIRect(list_x, list_y, list_width, list_height), "", this);
   DebugLog("File : Constructor : on a cr\xE9\xE9 la liste");
 
@@ -37,20 +32,19 @@ CFile_Screen::CFile_Screen() : CUIScreen(kScreenScheme) {
   AddChild(list);
   DebugLog("File : Constructor : on a rempli la liste");
 
-  const int32_t y = height - kMargin - kButtonHeight;
-  auto addButton = [&](int32_t x, const char* name, int32_t tag) {
-    auto* b = new CUIButton(UIRect(x, y, buttonWidth, kButtonHeight), name, this);
+  auto addButton = [&](int32_t index, const char* name, int32_t tag) {
+    auto* b = new CUIButton(layout.Button(index, 4), name, this);
     b->iTag = tag;
     AddChild(b);
     return b;
   };
-  edit_button = addButton(kMargin, "Edit", kEditTag);
+  edit_button = addButton(0, "Edit", kEditTag);
   DebugLog("File : Constructor : on a cr\xE9\xE9 le bouton delete");
-  delete_button = addButton(2 * kMargin + buttonWidth, "Delete", kDeleteTag);
+  delete_button = addButton(1, "Delete", kDeleteTag);
   DebugLog("File : Constructor : on a cr\xE9\xE9 le bouton delete");
-  save_button = addButton(2 * buttonWidth + 3 * kMargin, "Save", kSaveTag);
+  save_button = addButton(2, "Save", kSaveTag);
   DebugLog("File : Constructor : on a cr\xE9\xE9 le bouton save");
-  exit_button = addButton(3 * buttonWidth + 4 * kMargin, "Exit", kExitTag);
+  exit_button = addButton(3, "Exit", kExitTag);
   DebugLog("File : Constructor : fin");
 }
 

@@ -24,9 +24,11 @@ std::array<uint8_t, 8> RemoteRecord(uint8_t raw) {
 }
 
 uint8_t RawKeyNumber(int32_t code) {
-  // The remote's raw numbers, by the code the toolkit gives each.
-  static constexpr uint8_t kRaw[11] = {0, 3, 8, 7, 4, 2, 10, 6, 1, 5, 9};
-  return code >= 1 && code <= 10 ? kRaw[code] : 0;
+  // The remote's raw numbers, by the code the toolkit gives each: written out
+  // here rather than inverted from the program's table, so a fault in that
+  // table shows as a wrong key in every scenario.
+  static constexpr uint8_t kRaw[kRemoteSmall + 1] = {0, 3, 8, 7, 4, 2, 10, 6, 1, 5, 9};
+  return code >= kRemoteUp && code <= kRemoteSmall ? kRaw[code] : 0;
 }
 
 CInputWriter::~CInputWriter() {

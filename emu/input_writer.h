@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <string>
 
+#include "device/input_reader.h"
+
 // Touch record: pressure, x and y as signed 16-bit little-endian, then an unused field.
 std::array<uint8_t, 8> TouchRecord(int16_t pressure, int16_t x, int16_t y);
 // Remote record: the raw key number at offset 5.
 std::array<uint8_t, 8> RemoteRecord(uint8_t raw);
 // The raw key number that the device's remote sends for a toolkit key code
-// (1 to 10); 0 for any other code.
+// (kRemoteUp to kRemoteSmall); 0 for any other code.
 uint8_t RawKeyNumber(int32_t code);
 
 // The pressure of a pen that touches the screen.
@@ -32,7 +34,7 @@ class CInputWriter {
   bool Open(const std::string& touchFifo, const std::string& remoteFifo);
   // False when the record could not be queued whole (a full FIFO).
   bool Touch(int16_t pressure, int16_t x, int16_t y);
-  // False for a code outside 1 to 10 or a full FIFO.
+  // False for a code that is no remote key, or a full FIFO.
   bool Key(int32_t code);
   // Bytes written and not yet read by the program, both devices together.
   size_t Pending() const;

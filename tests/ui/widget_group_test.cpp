@@ -147,7 +147,7 @@ TEST_F(WidgetGroupTest, FocusMovesWrapAroundBothWaysAndSkipLabels) {
   EXPECT_TRUE(c->focused);
 }
 
-TEST_F(WidgetGroupTest, KeyThreeWithoutFocusTakesTheLastFocusable) {
+TEST_F(WidgetGroupTest, FocusBackWithoutFocusTakesTheLastFocusable) {
   Add("A", UIRect(0, 0, 10, 10));
   CLoggedChild* b = Add("B", UIRect(0, 20, 10, 10));
   EXPECT_TRUE(Key(kRemoteFocusBack));
