@@ -75,6 +75,12 @@ bool CDeviceFolder::Make(const DisplayModel& model, std::string& error) {
   return true;
 }
 
+std::string CDeviceFolder::WriteFile(const std::string& name, const std::string& text) const {
+  const std::string path = iPath + "/" + name;
+  if (iPath.empty() || !WriteText(path, text) || chmod(path.c_str(), 0644) != 0) return std::string();
+  return path;
+}
+
 std::vector<std::pair<std::string, std::string>> CDeviceFolder::SandboxBinds() const {
   return {{iPath + "/fb", "/dev/fb"},
           {TouchFifo(), "/dev/ts"},

@@ -31,6 +31,9 @@ class CDeviceFolder {
   std::string TouchFifo() const { return iPath + "/ts"; }
   std::string RemoteFifo() const { return iPath + "/remote"; }
   std::string RunFolder() const { return iPath + "/run"; }
+  // Writes `text` to the file `name` in the folder, readable by the program;
+  // its path, or empty when it cannot be written.
+  std::string WriteFile(const std::string& name, const std::string& text) const;
   // {host, inside} for each of the device's places.
   std::vector<std::pair<std::string, std::string>> SandboxBinds() const;
 

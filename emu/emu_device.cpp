@@ -6,6 +6,8 @@
 #include <cstring>
 #include <thread>
 
+#include "emu/card_lending.h"
+#include "emu/card_view.h"
 #include "emu/fnv1a.h"
 #include "emu/sandbox.h"
 
@@ -21,6 +23,20 @@ CEmuDevice::~CEmuDevice() { Stop(); }
 
 void CEmuDevice::RequestStop() { gStopRequested = 1; }
 bool CEmuDevice::StopRequested() { return gStopRequested != 0; }
+
+bool CEmuDevice::LendOverCard(const EmuDeviceSetup& setup, SandboxOptions& o, std::string& error) {
+  std::vector<LentEntry> lent;
+  if (setup.lendConfig) {
+    const std::string config = iFolder.WriteFile("lent-config.txt", setup.lentConfigText);
+    if (config.empty()) {
+      error = "cannot write the lent " + std::string(kConfigBelowCard) + " in " + iFolder.Path();
+      return false;
+    }
+    lent.emplace_back(config, kConfigBelowCard);
+  }
+  if (!setup.lentSkin.empty()) lent.emplace_back(setup.lentSkin, kSkinBelowCard);
+  return lent.empty() || ComposeCardView(setup.card, lent, o.cardView, error);
+}
 
 bool CEmuDevice::Start(const EmuDeviceSetup& setup, std::string& error, bool* noSandbox) {
   if (noSandbox != nullptr) *noSandbox = false;
@@ -60,6 +76,7 @@ bool CEmuDevice::Start(const EmuDeviceSetup& setup, std::string& error, bool* no
   o.cardDir = setup.card;
   o.cardWritable = setup.writableCard;
   o.binds = iFolder.SandboxBinds();
+  if (!LendOverCard(setup, o, error)) return false;
   SandboxKeepCommandVisible(o, setup.command);
   std::string why;
   if (!SandboxAvailable(o, &why)) {

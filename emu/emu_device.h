@@ -29,6 +29,7 @@
 #include "emu/master_role.h"
 #include "emu/png_image.h"
 #include "emu/process_info.h"
+#include "emu/sandbox.h"
 #include "emu/program_life.h"
 #include "emu/settle_detector.h"
 
@@ -37,6 +38,10 @@ struct EmuDeviceSetup {
   bool writableCard = false;
   int32_t model = 27;
   std::vector<std::string> command;
+  // Lent over a read-only card inside the sandbox (emu/card_lending.h).
+  bool lendConfig = false;
+  std::string lentConfigText;
+  std::string lentSkin;  // a skin folder on the host, empty for none
   std::string logPath;
   // Lines about the device's services and the program's start and end.
   std::function<void(const std::string&)> report;
@@ -121,6 +126,8 @@ class CEmuDevice {
   static constexpr uint16_t kOtherProcessColor = 0x8410;
 
  private:
+  // The lent files written and the card's view composed with them, where any are lent.
+  bool LendOverCard(const EmuDeviceSetup& setup, SandboxOptions& o, std::string& error);
   bool WaitForPass(Clock::duration timeout, std::string& why);
   bool Taken(Clock::duration timeout, std::string& why);
   void MarkStimulus();

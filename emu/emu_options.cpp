@@ -9,6 +9,11 @@ std::string EmuUsage(const std::string& defaultCard, const std::string& defaultP
          "navigation server.\n"
          "  --card DIR         card folder (default " + defaultCard + ")\n"
          "  --writable-card    let the program write to the card (read-only otherwise)\n"
+         "  --filter TEXT      lend the card a kestrel/config.txt with the line TEXT; repeatable;\n"
+         "                     --filter '' is the empty filter, which lets every name through\n"
+         "  --demo-skin        lend the card the demo's skin folder\n"
+         "  --lend-missing     lend the empty filter and the demo's skin where the card lacks them\n"
+         "                     (lent files are seen by the program only: the card is not written)\n"
          "  --model N          device model: 27 (default, 320x240 row-major panel),\n"
          "                     144 (480x272 row-major panel), any other: 320x240 plain memory\n"
          "  --scenario FILE    play FILE headless (see emu/scenario.h for its commands)\n"
@@ -25,6 +30,7 @@ std::string EmuUsage(const std::string& defaultCard, const std::string& defaultP
 }
 
 bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::string& error) {
+  size_t lentBytes = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -52,11 +58,28 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::s
         error = "-- must be followed by the program to run";
         return false;
       }
-      return true;
+      break;  // the rest is the program's
     } else if (a == "--card") {
       ok = value(o.card);
     } else if (a == "--writable-card") {
       o.writableCard = true;
+    } else if (a == "--filter") {
+      // The empty word is a filter too: the one every name passes.
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      const std::string& line = args[++i];
+      if (line.find('\n') != std::string::npos) {
+        error = a + " takes one line; give it once for each filter";
+        return false;
+      }
+      o.filters.push_back(line);
+      lentBytes += line.size() + 1;
+    } else if (a == "--demo-skin") {
+      o.demoSkin = true;
+    } else if (a == "--lend-missing") {
+      o.lendMissing = true;
     } else if (a == "--model") {
       ok = number(0, 1000000, o.model);
     } else if (a == "--scenario") {
@@ -80,6 +103,15 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::s
       return false;
     }
     if (!ok) return false;
+  }
+  if (lentBytes > kMaxLentConfigBytes) {
+    error = "the filters come to more than " + std::to_string(kMaxLentConfigBytes) +
+            " bytes, more than the program reads of its kestrel/config.txt";
+    return false;
+  }
+  if (o.writableCard && (!o.filters.empty() || o.demoSkin)) {
+    error = "--filter and --demo-skin lend files over a read-only card, not over a --writable-card";
+    return false;
   }
   if (o.window && !o.scenario.empty()) {
     error = "--window and --scenario cannot be used together";

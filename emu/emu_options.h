@@ -1,13 +1,23 @@
 #pragma once
 // The emulator's command line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// What the program reads of its kestrel/config.txt.
+constexpr size_t kMaxLentConfigBytes = 4096;
+
 struct EmuOptions {
   std::string card;          // the card folder, shown at /mnt/sdcard
   bool writableCard = false;
+  // Lent over a read-only card, inside the sandbox only: kestrel/config.txt
+  // with these lines (none given: nothing lent), and the demo's skin folder.
+  std::vector<std::string> filters;
+  bool demoSkin = false;
+  // Lends the empty filter and the demo's skin where the card lacks them.
+  bool lendMissing = false;
   int32_t model = 27;
   std::string scenario;      // empty: none
   bool window = false;

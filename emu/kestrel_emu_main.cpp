@@ -1,12 +1,14 @@
 // kestrel-emu: the device emulator. See EmuUsage (emu/emu_options.cpp).
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/card_lending.h"
 #include "emu/emu_device.h"
 #include "emu/emu_options.h"
 #include "emu/golden_compare.h"
@@ -64,6 +66,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Why a list would be empty or the font plain, and what is lent instead.
+  const CardLending lending = PlanCardLending(o, LookAtCard(o.card));
+  for (const std::string& note : lending.notes) std::printf("kestrel-emu: %s\n", note.c_str());
+  const std::string demoSkin = defaultCard + "/" + kSkinBelowCard;
+  if (lending.skin && access(demoSkin.c_str(), F_OK) != 0) {
+    std::fprintf(stderr, "kestrel-emu: the demo's skin %s is not there: build the demo_card target\n",
+                 demoSkin.c_str());
+    return 1;
+  }
   if (!MakeFolders(o.outDir)) {
     std::fprintf(stderr, "kestrel-emu: cannot make %s: %s\n", o.outDir.c_str(), std::strerror(errno));
     return 1;
@@ -72,6 +83,9 @@ int main(int argc, char** argv) {
   setup.card = o.card;
   setup.writableCard = o.writableCard;
   setup.model = o.model;
+  setup.lendConfig = lending.config;
+  setup.lentConfigText = lending.configText;
+  if (lending.skin) setup.lentSkin = demoSkin;
   setup.command = o.command;
   setup.logPath = o.log.empty() ? o.outDir + "/kestrel.log" : o.log;
   setup.report = [](const std::string& line) { std::fprintf(stderr, "kestrel-emu: %s\n", line.c_str()); };

@@ -1,9 +1,10 @@
-// kestrel-sandbox [--uid N] [--proc-corvina] [--card DIR] [--card-rw] [--bind HOST INSIDE]...
-//                 -- command args...
+// kestrel-sandbox [--uid N] [--proc-corvina] [--card DIR] [--card-rw] [--lend HOST BELOW]...
+//                 [--bind HOST INSIDE]... -- command args...
 // Runs the command in the device sandbox: the host read-only, a fresh /tmp
 // (where the command or its paths live under /tmp, that folder stays visible,
 // read-only), the card read-only unless --card-rw, each --bind folder
-// writable. When no sandbox can be made it prints why and exits 77 (the test
+// writable, each --lend file or folder read-only at BELOW in the card (over a
+// read-only card only; see emu/card_view.h). When no sandbox can be made it prints why and exits 77 (the test
 // runner's "skipped"), or 1 under CI=true.
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/card_view.h"
 #include "emu/sandbox.h"
 #include "emu/whole_number.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kestrel-sandbox [--uid N] [--proc-corvina] [--card DIR] [--card-rw] "
-    "[--bind HOST INSIDE]... -- command args...\n";
+    "[--lend HOST BELOW]... [--bind HOST INSIDE]... -- command args...\n";
 
 // This program itself, as the host sees it, so that the sandbox can run it
 // again inside to prepare /proc.
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   }
   SandboxOptions o;
   o.tool = SelfPath();
+  std::vector<LentEntry> lent;
   int i = 1;
   for (; i < argc; ++i) {
     if (std::strcmp(argv[i], "--") == 0) { ++i; break; }
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
       o.cardDir = argv[++i];
     } else if (std::strcmp(argv[i], "--card-rw") == 0) {
       o.cardWritable = true;
+    } else if (std::strcmp(argv[i], "--lend") == 0 && i + 2 < argc) {
+      lent.emplace_back(argv[i + 1], argv[i + 2]);
+      i += 2;
     } else if (std::strcmp(argv[i], "--bind") == 0 && i + 2 < argc) {
       o.binds.emplace_back(argv[i + 1], argv[i + 2]);
       i += 2;
@@ -75,6 +81,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string why;
+  if (!lent.empty()) {
+    if (o.cardDir.empty() || o.cardWritable) {
+      std::fputs("kestrel-sandbox: --lend needs a --card, and one without --card-rw\n", stderr);
+      return 2;
+    }
+    if (!ComposeCardView(o.cardDir, lent, o.cardView, why)) {
+      std::fprintf(stderr, "kestrel-sandbox: %s\n", why.c_str());
+      return 1;
+    }
+  }
   if (!SandboxAvailable(o, &why)) {
     const char* ci = std::getenv("CI");
     bool underCi = ci != nullptr && std::strcmp(ci, "true") == 0;

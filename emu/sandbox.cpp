@@ -64,6 +64,33 @@ void Add(std::vector<std::string>& v, std::initializer_list<const char*> items) 
   for (const char* i : items) v.emplace_back(i);
 }
 
+std::string Octal(uint32_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", mode & 07777u);
+  return text;
+}
+
+void AddCardView(std::vector<std::string>& a, const std::vector<SandboxMount>& view) {
+  for (const SandboxMount& m : view) {
+    switch (m.kind) {
+      case SandboxMount::Kind::kTmpfs:
+      case SandboxMount::Kind::kDir:
+        a.insert(a.end(), {"--perms", Octal(m.mode), m.kind == SandboxMount::Kind::kTmpfs ? "--tmpfs" : "--dir",
+                           m.dest});
+        break;
+      case SandboxMount::Kind::kReadOnlyBind:
+        a.insert(a.end(), {"--ro-bind", m.source, m.dest});
+        break;
+      case SandboxMount::Kind::kSymlink:
+        a.insert(a.end(), {"--symlink", m.source, m.dest});
+        break;
+      case SandboxMount::Kind::kRemountReadOnly:
+        a.insert(a.end(), {"--remount-ro", m.dest});
+        break;
+    }
+  }
+}
+
 int ReadPidMax() {
   FILE* f = std::fopen(kHostPidMax, "r");
   if (f == nullptr) return -1;
@@ -186,7 +213,9 @@ std::vector<std::string> SandboxCommand(const SandboxOptions& options,
     a.push_back(entry);
     a.push_back(entry);
   }
-  if (!options.cardDir.empty()) {
+  if (!options.cardView.empty()) {
+    AddCardView(a, options.cardView);
+  } else if (!options.cardDir.empty()) {
     a.emplace_back(options.cardWritable ? "--bind" : "--ro-bind");
     a.push_back(options.cardDir);
     a.emplace_back("/mnt/sdcard");

@@ -6,9 +6,26 @@
 // card when asked, further binds) are writable host folders. The command runs
 // as an unprivileged user so that permission checks apply.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+// One step of a card view that is made inside the sandbox instead of binding
+// the card folder whole (see emu/card_view.h).
+struct SandboxMount {
+  enum class Kind {
+    kTmpfs,           // a fresh folder mount at dest with `mode`
+    kDir,             // a folder at dest with `mode`
+    kReadOnlyBind,    // the host's source, read-only at dest
+    kSymlink,         // a link at dest whose target is source
+    kRemountReadOnly  // the mount at dest made read-only (its sub-mounts keep theirs)
+  };
+  Kind kind;
+  std::string source;
+  std::string dest;
+  uint32_t mode = 0755;
+};
 
 struct SandboxOptions {
   // Uid and gid inside the sandbox. Non-zero so that permission checks apply
@@ -22,6 +39,9 @@ struct SandboxOptions {
   // Host folder bound at /mnt/sdcard, empty for none; read-only unless cardWritable.
   std::string cardDir;
   bool cardWritable = false;
+  // When not empty, /mnt/sdcard is made by these steps and cardDir is not
+  // bound whole (the card with lent files over it).
+  std::vector<SandboxMount> cardView;
   // Further host folders bound writable: {host, inside}.
   std::vector<std::pair<std::string, std::string>> binds;
   // Host paths the command needs (its program, its build tree): where one

@@ -2,13 +2,19 @@
 # One end-to-end scenario through the device emulator, with the card's
 # checksum (names, kinds, modes and contents) taken before and after: the
 # program must leave the card as it found it.
-# usage: run_scenario.sh EMU CARD SCENARIO GOLDENS OUT [--copy-card] [EMU OPTIONS...] [-- PROGRAM...]
+# usage: run_scenario.sh EMU CARD SCENARIO GOLDENS OUT [--tools-run] [--copy-card] [EMU OPTIONS...] [-- PROGRAM...]
+# --tools-run plays it through tools/run with its defaults, on EMU as built.
 # --copy-card runs on a writable copy of the card (for scenarios that pull it).
 set -euo pipefail
 emu=$1 card=$2 scenario=$3 goldens=$4 out=$5
 shift 5
 rm -rf "$out"
 mkdir -p "$out"
+run=("$emu")
+if [ "${1:-}" = "--tools-run" ]; then
+  shift
+  run=(env KESTREL_EMU="$emu" "$(cd "$(dirname "$0")/../.." && pwd)/tools/run")
+fi
 if [ "${1:-}" = "--copy-card" ]; then
   shift
   cp -a "$card" "$out/card"
@@ -24,7 +30,7 @@ checksum() {
 
 before=$(checksum "$card")
 status=0
-"$emu" --card "$card" --scenario "$scenario" --goldens "$goldens" --out "$out" "$@" || status=$?
+"${run[@]}" --card "$card" --scenario "$scenario" --goldens "$goldens" --out "$out" "$@" || status=$?
 after=$(checksum "$card")
 if [ "$status" -eq 0 ] && [ "$before" != "$after" ]; then
   echo "run_scenario: the card $card changed during the run" >&2

@@ -29,6 +29,18 @@ TEST(EmuOptions, ReadsTheOptionsAndTheProgram) {
   EXPECT_EQ(27, w.model);
 }
 
+TEST(EmuOptions, ReadsWhatIsLentOverTheCard) {
+  EmuOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseEmuOptions({"--filter", "", "--filter", ".txt", "--demo-skin", "--lend-missing"}, o, error)) << error;
+  EXPECT_EQ((std::vector<std::string>{"", ".txt"}), o.filters);
+  EXPECT_TRUE(o.demoSkin);
+  EXPECT_TRUE(o.lendMissing);
+  // Missing files are not lent over a writable card, so the two go together.
+  EmuOptions w;
+  EXPECT_TRUE(ParseEmuOptions({"--lend-missing", "--writable-card"}, w, error)) << error;
+}
+
 TEST(EmuOptions, BadOptionsAreNamed) {
   const struct {
     std::vector<std::string> args;
@@ -41,6 +53,16 @@ TEST(EmuOptions, BadOptionsAreNamed) {
       {{"--timeout", "0"}, "--timeout takes a whole number from 1 to 3600, not \"0\""},
       {{"--"}, "-- must be followed by the program to run"},
       {{"--window", "--scenario", "s"}, "--window and --scenario cannot be used together"},
+      // The checks after the options hold also when a program follows.
+      {{"--window", "--scenario", "s", "--", "prog"}, "--window and --scenario cannot be used together"},
+      {{"--filter"}, "--filter needs a value"},
+      {{"--filter", "a\nb"}, "--filter takes one line; give it once for each filter"},
+      {{"--filter", std::string(4096, 'x')},
+       "the filters come to more than 4096 bytes, more than the program reads of its kestrel/config.txt"},
+      {{"--writable-card", "--filter", ""},
+       "--filter and --demo-skin lend files over a read-only card, not over a --writable-card"},
+      {{"--demo-skin", "--writable-card"},
+       "--filter and --demo-skin lend files over a read-only card, not over a --writable-card"},
   };
   for (const auto& c : cases) {
     EmuOptions o;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/card_checksum.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -124,6 +126,49 @@ TEST(SandboxFromHost, CardIsReadOnlyUnlessAskedAndBindsAreWritable) {
     EXPECT_EQ("z\n", ReadWholeFile(out.File("result")));
     unlink(out.File("result").c_str());
   }
+}
+
+// Files lent over a card: the program sees its own entries of every kind with
+// the lent ones in their places, nothing of it is writable, and the card
+// folder is left exactly as it was.
+TEST(SandboxFromHost, LentFilesLieOverTheCardWithoutTouchingIt) {
+  SKIP_WITHOUT_SANDBOX();
+  TempDir card, lent;
+  card.Write("a.txt", "card\n");
+  card.Write(".hidden", "h\n");
+  ASSERT_EQ(0, mkdir(card.File("kestrel").c_str(), 0755));
+  card.Write("kestrel/config.txt", "own");
+  card.Write("kestrel/other.txt", "other\n");
+  ASSERT_EQ(0, mkdir(card.File("Folder").c_str(), 0700));
+  card.Write("Folder/b.txt", "b\n");
+  ASSERT_EQ(0, symlink("a.txt", card.File("link").c_str()));
+  ASSERT_EQ(0, mkfifo(card.File("fifo").c_str(), 0644));
+  ASSERT_EQ(0, chmod(card.Path().c_str(), 0750));
+  const std::string config = lent.Write("config.txt", "a\nb");
+  ASSERT_EQ(0, mkdir(lent.File("skin").c_str(), 0755));
+  lent.Write("skin/font.txt", "font\n");
+  CardChecksum before, after;
+  std::string why;
+  ASSERT_TRUE(ComputeCardChecksum(card.Path(), before, why)) << why;
+
+  const std::string script =
+      "cd /mnt/sdcard && ls -A . kestrel && cat kestrel/config.txt && echo && cat kestrel/other.txt Folder/b.txt "
+      "skin/font.txt && readlink link && test -p fifo && stat -c %a . Folder && "
+      "for p in new a.txt kestrel/config.txt kestrel/new Folder/new skin/new; do "
+      "(echo x >> $p) 2>/dev/null && echo \"wrote $p\"; done; echo done";
+  Result r = RunInSandbox({"--card", card.Path(), "--lend", config, "kestrel/config.txt", "--lend",
+                           lent.File("skin"), "skin"},
+                          script);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(".:\n.hidden\nFolder\na.txt\nfifo\nkestrel\nlink\nskin\n\nkestrel:\nconfig.txt\nother.txt\n"
+            "a\nb\nother\nb\nfont\na.txt\n750\n700\ndone\n",
+            r.output);
+  ASSERT_TRUE(ComputeCardChecksum(card.Path(), after, why)) << why;
+  EXPECT_EQ(before.hash, after.hash);
+  EXPECT_EQ(before.entries, after.entries);
+
+  // Lending needs a card the program cannot write.
+  EXPECT_EQ(2, RunInSandbox({"--card", card.Path(), "--card-rw", "--lend", config, "kestrel/config.txt"}, "true").status);
 }
 
 TEST(SandboxFromHost, UidMustBeAUserIdAndNeverFallsBackToRoot) {
