@@ -33,8 +33,8 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::s
   size_t lentBytes = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
+    auto value = [&](std::string& out, bool emptyToo = false) {
+      if (i + 1 >= args.size() || (args[i + 1].empty() && !emptyToo)) {
         error = a + " needs a value";
         return false;
       }
@@ -65,11 +65,8 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::s
       o.writableCard = true;
     } else if (a == "--filter") {
       // The empty word is a filter too: the one every name passes.
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      const std::string& line = args[++i];
+      std::string line;
+      if (!value(line, true)) return false;
       if (line.find('\n') != std::string::npos) {
         error = a + " takes one line; give it once for each filter";
         return false;
