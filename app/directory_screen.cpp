@@ -134,6 +134,11 @@ void CDirectory_Screen::Draw_Directory_Content(const std::string& path) {
 void CDirectory_Screen::FiredPressEvent(MUIWidget* source) {
   DebugLog("Dir : FiredPressEvent : debut");
   const int32_t tag = source != nullptr ? source->iTag : 0;
+  // The name in the tapped row: the folder is read again below and may have
+  // changed since the list was drawn (the card put back, a name gone), so
+  // the selection follows the name the user saw under the pen, not its index.
+  const char* tappedItem = source == list ? list->GetItem(static_cast<uint32_t>(list->selected)) : nullptr;
+  const std::string tapped = tappedItem != nullptr ? tappedItem : "";
   if (tag == kOpenTag) {
     OpenSelection();
   } else if (tag == kExitTag) {
@@ -143,8 +148,26 @@ void CDirectory_Screen::FiredPressEvent(MUIWidget* source) {
   DebugLog("Dir : FiredPressEvent : sortie du test itag");
   Log(dir_path);
   Refresh_Screen(dir_path);
+  if (tappedItem != nullptr) SelectName(tapped);
   screen->Flush(true);
   DebugLog("Dir : FiredPressEvent : fin");
+}
+
+void CDirectory_Screen::SelectName(const std::string& name) {
+  const char* at = list->GetItem(static_cast<uint32_t>(list->selected));
+  if (at != nullptr && name == at) return;
+  list->selected = -1;
+  for (uint32_t i = 0; i < list->GetItemCount(); ++i) {
+    if (name != list->GetItem(i)) continue;
+    list->selected = static_cast<int32_t>(i);
+    // Its page is shown.
+    if (list->rowsPerPage > 0 && (i < list->firstVisible || i >= list->firstVisible + list->rowsPerPage)) {
+      list->page = i / list->rowsPerPage;
+      list->firstVisible = list->page * list->rowsPerPage;
+    }
+    break;
+  }
+  list->Draw();
 }
 
 void CDirectory_Screen::OpenSelection() {

@@ -44,6 +44,9 @@ class CDirectory_Screen : public CUIScreen, public MUIWidget::MUIWidgetEvents {
 
  private:
   void OpenSelection();
+  // Selects the first item that is `name`, on its page; none when the
+  // list no longer holds it. Redraws the list when the selection moved.
+  void SelectName(const std::string& name);
 
   CUILabel* title = nullptr;
   CUIButton* openButton = nullptr;

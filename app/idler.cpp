@@ -9,6 +9,7 @@
 #include "app/edit_line_screen.h"
 #include "app/file_screen.h"
 #include "app/globals.h"
+#include "app/process_end.h"
 #include "app/server_link.h"
 #include "ui/screen.h"
 #include "ui/skin.h"
@@ -157,8 +158,9 @@ void CIdler::OnIdle(CUIEventLoop* loop) {
       break;
     case exit_completed:
       DebugLog("Idle : debut status = exit_completed");
-      // From whatever depth: the exit handlers destroy the process's objects.
-      std::exit(0);
+      // From whatever depth.
+      EndProcess(0);
+      break;
     default:
       break;
   }

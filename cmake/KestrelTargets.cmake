@@ -29,12 +29,17 @@ add_library(kestrel_product_options INTERFACE)
 target_link_libraries(kestrel_product_options INTERFACE kestrel_options)
 target_compile_options(kestrel_product_options INTERFACE -fno-exceptions)
 
-# kestrel_folder_library(<name> [DEPS <libs>...]): a static library of every
-# .cpp in the calling folder (files named *_main.cpp are programs, not library code).
+# kestrel_folder_library(<name> [DEPS <libs>...] [PIECES <files>...]): a static
+# library of every .cpp in the calling folder (files named *_main.cpp are
+# programs, not library code; PIECES are the pieces a program chooses when it
+# links, built by the folder as object libraries).
 function(kestrel_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PIECES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_main\\.cpp$")
+  foreach(piece ${ARG_PIECES})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${piece})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC kestrel_options ${ARG_DEPS} PRIVATE kestrel_product_options)

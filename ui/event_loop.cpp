@@ -65,7 +65,11 @@ void CUIEventLoop::ProcessEvents() {
 }
 
 void CUIEventLoop::FinishPass(bool flush) {
-  if (screen != nullptr) {
+  // A screen whose run the idle listener has just ended takes no more input:
+  // its handlers would act for a screen that is going away (a second tap on
+  // Cancel would end the level below too). The sample waits in the device
+  // for the next pass and the screen shown then.
+  if (screen != nullptr && !quitRequested) {
     // Each handler's answer replaces the last: a later false cancels a flush.
     InputEvent event = {0, 0, 0};
     if (input->ReadTouch(event)) flush = screen->OnTouch(event);

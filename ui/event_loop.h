@@ -1,7 +1,8 @@
 #pragma once
 // CUIEventLoop: the one loop of the process. Each pass reads which process
 // owns the display, lets the idle listener run, hands at most one touch
-// sample and one key to the current screen, redraws on request and flushes
+// sample and one key to the current screen (none when the listener has
+// just ended the screen's run), redraws on request and flushes
 // the shadow screen when anything asked for it; then it sleeps 50 ms. Run
 // may nest: a screen shown modally runs the loop again from inside a pass.
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,24 +277,51 @@ TEST_F(DirectoryScreenSandbox, OpenWithoutASelectionShowsTheWarningBox) {
 }
 
 // A tap on a row selects it and re-reads the folder at once; nothing else.
-TEST_F(DirectoryScreenSandbox, TouchingAnItemSelectsItAndRereadsTheFolder) {
-  ASSERT_TRUE(MakeCardFile("a.txt"));
-  ASSERT_TRUE(MakeCardFile("b.txt"));
-  Make();
-  ASSERT_TRUE(MakeCardFile("c.txt"));
-  CUIStringListBox* list = screen->List();
-  const int32_t rowHeight = list->GetItemHeight(0);
-  InputEvent down = {list->rect.x + 20, list->rect.y + 2 * rowHeight + rowHeight / 2, 1};
-  InputEvent up = down;
-  up.pressure = 0;
-  const int flushes = display.flushes;
-  screen->OnTouch(down);
-  screen->OnTouch(up);
-  EXPECT_EQ(2, list->selected);
-  EXPECT_EQ((Names{kParent, "a.txt", "b.txt", "c.txt"}), Items());
-  EXPECT_EQ(kRoot, dir_path);
-  EXPECT_EQ(initialization, status);
-  EXPECT_GT(display.flushes, flushes);
+// A tap selects the name drawn under the pen, then the folder is read again.
+// It may have changed since it was drawn (the card put back, a name added or
+// gone): the selection stays on that name wherever it now lies, or is none
+// when the name is gone, so Open never acts on a name the user did not pick.
+TEST_F(DirectoryScreenSandbox, TouchingAnItemSelectsItsNameAndRereadsTheFolder) {
+  struct Case {
+    const char* change;  // made after the list was drawn: "+name" or "-name"
+    Names items;         // the list after the tap
+    int32_t selected;
+  };
+  const Case cases[] = {
+      {"+c.txt", {kParent, "a.txt", "b.txt", "c.txt"}, 2},
+      {"+0.txt", {"0.txt", kParent, "a.txt", "b.txt"}, 3},
+      {"-a.txt", {kParent, "b.txt"}, 1},
+      {"-b.txt", {kParent, "a.txt"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    ResetCard();
+    ResetGlobalsForTesting();
+    name_filters.Append("");
+    ASSERT_TRUE(MakeCardFile("a.txt"));
+    ASSERT_TRUE(MakeCardFile("b.txt"));
+    Make();
+    const std::string name = c.change + 1;
+    if (c.change[0] == '+') {
+      ASSERT_TRUE(MakeCardFile(name));
+    } else {
+      ASSERT_EQ(0, std::remove((std::string(kRoot) + name).c_str()));
+    }
+    CUIStringListBox* list = screen->List();
+    // Row 2 shows b.txt.
+    const int32_t rowHeight = list->GetItemHeight(0);
+    InputEvent down = {list->rect.x + 20, list->rect.y + 2 * rowHeight + rowHeight / 2, 1};
+    InputEvent up = down;
+    up.pressure = 0;
+    const int flushes = display.flushes;
+    screen->OnTouch(down);
+    screen->OnTouch(up);
+    EXPECT_EQ(c.items, Items());
+    EXPECT_EQ(c.selected, list->selected);
+    EXPECT_EQ(kRoot, dir_path);
+    EXPECT_EQ(initialization, status);
+    EXPECT_GT(display.flushes, flushes);
+  }
 }
 
 // Entering a folder from a later page of its parent shows the new folder from

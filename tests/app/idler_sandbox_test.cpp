@@ -131,6 +131,36 @@ TEST_F(IdlerTest, OpenEditSaveCancelExitAndReopen) {
   EXPECT_EQ(expected, steps);
 }
 
+// Cancel tapped twice in a row: the second tap comes in the pass in which the
+// state machine ends the edit-line screen. That screen takes no more input, so
+// its level ends once and the tap goes to the file screen shown next; were it
+// handled by the ended screen, Cancel would end the level below as well and
+// the program would end without its exit step.
+TEST_F(IdlerTest, ATapInThePassThatEndsAScreenGoesToTheNextScreen) {
+  Then([&] {
+    TapRow(p_dir_screen->List(), 2);
+    Press(kDirOpen);
+  });
+  Then([&] { Press(kFileEdit); });
+  Then([&] {
+    for (int i = 0; i < 2; ++i) {
+      Pass(InputEvent{kEditCancel[0], kEditCancel[1], 1});
+      Pass(InputEvent{kEditCancel[0], kEditCancel[1], 0});
+    }
+  });
+  Then([&] {
+    EXPECT_EQ(p_file_screen, GetEventLoop()->GetScreen());
+    EXPECT_EQ(2, GetEventLoop()->RunDepth());
+    Press(kFileExit);
+  });
+  Then([&] { EXPECT_EQ(p_dir_screen, GetEventLoop()->GetScreen()); });
+  Run();
+  EXPECT_TRUE(actions.empty());
+  const std::vector<std::string> idle = IdleLines(TakeLog());
+  EXPECT_EQ(1, std::count(idle.begin(), idle.end(), std::string("Idle : debut status = editline_finished")));
+  EXPECT_EQ(status, -1);
+}
+
 // "Exit" ends the process on the pass after the next, with status 0, after
 // the link was closed; nothing runs after the last step.
 TEST_F(IdlerTest, ExitEndsTheProcessWithStatusZero) {
