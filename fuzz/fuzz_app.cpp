@@ -11,8 +11,8 @@
 // Checked on every run, besides the sanitizers: the program keeps reading
 // input (a bounded number of sleeps between two reads, and per run), the
 // nested runs stay within kMaxRunDepth, the card is the same afterwards
-// (names, kinds, modes, contents), and a tap on a row of a list selects the
-// item drawn in that row. Memory is bounded by libFuzzer's limits (tools/fuzz).
+// (names, kinds, modes, contents), a state that rests on a screen has it
+// shown, and a tap on a row of a list selects the item drawn in that row. Memory is bounded by libFuzzer's limits (tools/fuzz).
 //
 // Runs in the device sandbox only: the card is made at /mnt/sdcard, from the
 // demo card and a folder of hostile content. KESTREL_FUZZ_APP_TRACE=1 prints
@@ -196,6 +196,7 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
     if (++iSleeps > kMaxSleepsPerRun) Fail("the run did not end", iRecords);
     if (GetEventLoop()->RunDepth() > kMaxRunDepth) Fail("the loop nested too deep", iRecords);
     CheckRow();
+    CheckShown();
   }
   int64_t MonotonicMicroseconds() override { return iNow; }
   int64_t WallMicroseconds() override { return int64_t{1797028830} * 1000000 + iNow; }
@@ -332,6 +333,20 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
       TapCentre(p_dir_screen->ExitButton());
     }
     Idle(2);
+  }
+
+  // A state that rests on a screen has that screen shown, or a keyboard
+  // over the edit-line screen, or the warning box over the directory.
+  void CheckShown() {
+    MUIWidget* shown = GetEventLoop()->GetScreen();
+    bool right = true;
+    if (status == directory_active)
+      right = shown == p_dir_screen || dynamic_cast<CMessageBoxScreen*>(shown) != nullptr;
+    else if (status == file_active)
+      right = shown == p_file_screen;
+    else if (status == editline_active)
+      right = shown == p_edit_screen || dynamic_cast<CUIKeyboardScreen*>(shown) != nullptr;
+    if (!right) Fail("the state machine rests on a screen that is not shown", iRecords);
   }
 
   // A release where the pen went down, on a row of the directory's or the
