@@ -275,10 +275,13 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 int RunMonkey(const EmuDeviceSetup& setup, const MonkeySettings& s) {
   const std::string seedText = "monkey seed " + std::to_string(s.seed);
-  auto say = [&](const std::string& line) { std::fprintf(stderr, "kestrel-emu: %s: %s\n", seedText.c_str(), line.c_str()); };
-  say((s.minutes > 0 ? std::to_string(s.minutes) + " minutes" : std::to_string(s.events) + " events") +
+  auto say = [&](const std::string& line) {
+    std::fprintf(stderr, "kestrel-emu: %s: %s\n", seedText.c_str(), line.c_str());
+  };
+  say((s.minutes > 0 ? std::to_string(s.minutes) + " minutes" : Events(static_cast<size_t>(s.events))) +
       ", weights " + FormatMonkeyWeights(s.weights) + ", hang after " + std::to_string(s.hangSeconds) +
-      " s, resident size limit " + std::to_string(s.rssLimitMb) + " MiB" + (s.copyCard ? ", on a copy of the card" : ""));
+      " s, resident size limit " + std::to_string(s.rssLimitMb) + " MiB" +
+      (s.copyCard ? ", on a copy of the card" : ""));
   const DisplayModel model = ModelDisplay(setup.model);
   CMonkeyGenerator generator(s.seed, s.weights, model.width, model.height);
   const Clock::time_point start = Clock::now();
@@ -313,15 +316,17 @@ int RunMonkey(const EmuDeviceSetup& setup, const MonkeySettings& s) {
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       char rate[64];
       std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
-      say("clean: " + std::to_string(played) + " events in " + std::to_string(runs) + " run" + (runs == 1 ? "" : "s") +
-          ", " + std::to_string(static_cast<int64_t>(seconds)) + " s (" + rate + " events/s); every run ended through Exit with status 0");
+      say("clean: " + Events(static_cast<size_t>(played)) + " in " + std::to_string(runs) + " run" +
+          (runs == 1 ? "" : "s") + ", " + std::to_string(static_cast<int64_t>(seconds)) + " s (" + rate +
+          " events/s); every run ended through Exit with status 0");
       return 0;
     }
   }
 
   // The fault, where it showed.
-  const std::string where = failed.failedAt < failed.events.size() ? failed.events[failed.failedAt].label
-                                                                    : "on the way out after " + Events(failed.events.size()) + " of run " + std::to_string(runs);
+  const std::string where = failed.failedAt < failed.events.size()
+                                ? failed.events[failed.failedAt].label
+                                : "the way out after " + Events(failed.events.size()) + " of run " + std::to_string(runs);
   say("FAILED at " + where + ": " + failed.verdict.what);
   const std::string failureLog = s.outDir + "/monkey-failure.log";
   std::rename(setup.logPath.c_str(), failureLog.c_str());
@@ -352,7 +357,8 @@ int RunMonkey(const EmuDeviceSetup& setup, const MonkeySettings& s) {
     return 130;
   }
   say("shrunk from " + Events(original.size()) + " to " + std::to_string(best.events.size()) + " in " +
-      std::to_string(shrunk.tries) + " tries" + (shrunk.capped ? " (stopped at the cap of " + std::to_string(s.shrinkTries) + ")" : ""));
+      std::to_string(shrunk.tries) + " tries" +
+      (shrunk.capped ? " (stopped at the cap of " + std::to_string(s.shrinkTries) + ")" : ""));
   const std::string path = s.outDir + "/monkey-" + std::to_string(s.seed) + ".scenario";
   const std::string firstSeen = "first seen at " + where + "; " + Events(best.events.size()) + " kept of the " +
                                 std::to_string(original.size()) + " of that run";
