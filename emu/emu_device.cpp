@@ -52,6 +52,7 @@ bool CEmuDevice::Start(const EmuDeviceSetup& setup, std::string& error, bool* no
     error = "no program to run";
     return false;
   }
+  if (!ComputeCardChecksum(setup.card, iCardAtStart, iCardAtStartWhy)) iCardAtStart = CardChecksum{};
   if (!iFolder.Make(iModel, error)) return false;
   iLastFrame.assign(iFolder.Display(), iFolder.Display() + iModel.Bytes());
   if (!iInput.Open(iFolder.TouchFifo(), iFolder.RemoteFifo())) {
@@ -118,9 +119,9 @@ bool CEmuDevice::QueueTouch(int16_t pressure, int16_t x, int16_t y) {
 
 bool CEmuDevice::QueueKey(int32_t code) { return iInput.Key(code); }
 
-bool CEmuDevice::WaitForPass(Clock::duration timeout, std::string& why) {
+bool CEmuDevice::WaitForPass(Clock::duration timeout, std::string& why, uint64_t passes) {
   const Clock::time_point end = Clock::now() + timeout;
-  const uint64_t start = iLife.Passes();
+  const uint64_t start = iLife.Passes() + passes - 1;
   while (Clock::now() < end) {
     Tick();
     if (!Running()) {
@@ -160,7 +161,10 @@ bool CEmuDevice::Taken(Clock::duration timeout, std::string& why) {
   return true;
 }
 
-void CEmuDevice::MarkStimulus() { iSettle.Stimulus(iLife.Passes(), Clock::now()); }
+void CEmuDevice::MarkStimulus() {
+  iSettle.Stimulus(iLife.Passes(), Clock::now());
+  iChangesAtStimulus = iSettle.Changes();
+}
 
 bool CEmuDevice::SendTouch(int16_t pressure, int16_t x, int16_t y, Clock::duration timeout, std::string& why) {
   if (!QueueTouch(pressure, x, y)) {
@@ -215,6 +219,27 @@ bool CEmuDevice::WaitSettled(Clock::duration timeout, std::string& why, CRgbPict
   }
 }
 
+bool CEmuDevice::WaitRedraw(Clock::duration timeout, std::string& why) {
+  const Clock::time_point end = Clock::now() + timeout;
+  while (true) {
+    Tick();
+    if (iSettle.Changes() > iChangesAtStimulus) return true;
+    if (!Running()) {
+      why = "the program ended (status " + std::to_string(ExitStatus()) + ") before it drew";
+      return false;
+    }
+    if (StopRequested()) {
+      why = "interrupted";
+      return false;
+    }
+    if (Clock::now() >= end) {
+      why = "the display did not change";
+      return false;
+    }
+    std::this_thread::sleep_for(kTickTime);
+  }
+}
+
 void CEmuDevice::Wait(Clock::duration time) {
   const Clock::time_point end = Clock::now() + time;
   do {
@@ -241,12 +266,16 @@ void CEmuDevice::SetProgramActive(bool active) {
   }
   // The sandbox's first process stands for the device's other UI process.
   iMaster.SetActive(1);
-  // A flush the program began while it was active ends within its pass.
+  // A flush the program began while it was active ends within its pass; the
+  // pass after it starts by seeing that it is no longer active, so that it
+  // draws again, certainly, once it is made active again.
   std::string why;
-  WaitForPass(std::chrono::seconds(5), why);
+  WaitForPass(std::chrono::seconds(5), why, 2);
   uint8_t* display = iFolder.Display();
   if (display == nullptr) return;
   for (size_t i = 0; i + 1 < iModel.Bytes(); i += 2) std::memcpy(display + i, &kOtherProcessColor, 2);
+  // The grey counts as this handover's change, not as the program's drawing.
+  Tick();
 }
 
 bool CEmuDevice::PullCard(std::string& why) {
@@ -262,6 +291,21 @@ bool CEmuDevice::InsertCard(std::string& why) {
   if (!iCard.Insert(why)) return false;
   if (wasOut) MarkStimulus();
   return true;
+}
+
+bool CEmuDevice::CardUnchanged(std::string& why) {
+  if (iCard.Pulled() && !InsertCard(why)) return false;
+  if (!iCardAtStartWhy.empty()) {
+    why = "the card could not be fingerprinted at start: " + iCardAtStartWhy;
+    return false;
+  }
+  CardChecksum now;
+  if (!ComputeCardChecksum(iSetup.card, now, why)) return false;
+  if (now.hash == iCardAtStart.hash && now.entries == iCardAtStart.entries) return true;
+  why = "the card's fingerprint is " + std::to_string(now.entries) + " entries, hash " + std::to_string(now.hash) +
+        ", not " + std::to_string(iCardAtStart.entries) + " entries, hash " + std::to_string(iCardAtStart.hash) +
+        " as at start";
+  return false;
 }
 
 void CEmuDevice::Stop() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "emu/card_checksum.h"
 #include "emu/card_slot.h"
 #include "emu/device_folder.h"
 #include "emu/device_services.h"
@@ -91,6 +92,10 @@ class CEmuDevice {
   // display, the one of its two that comes first pixel by pixel. False with
   // the reason on time-out or when the program ends.
   bool WaitSettled(Clock::duration timeout, std::string& why, CRgbPicture* picture = nullptr);
+  // True once the display has changed since the last stimulus (input taken,
+  // the display handed over, the card pulled or put back): the program drew.
+  // False with the reason on time-out or when the program ends.
+  bool WaitRedraw(Clock::duration timeout, std::string& why);
   // Runs the device for a while.
   void Wait(Clock::duration time);
   // True when the program ended within the time-out.
@@ -106,9 +111,15 @@ class CEmuDevice {
   // them back, and so does Stop. Only for a writable card.
   bool PullCard(std::string& why);
   bool InsertCard(std::string& why);
+  bool CardPulled() const { return iCard.Pulled(); }
+  // True when the card folder is as it was when the program started (its
+  // fingerprint, emu/card_checksum.h); a pulled card is put back first.
+  bool CardUnchanged(std::string& why);
 
   // The program's figures so far (false before it is found or after it ended).
   bool Figures(ProcessFigures& figures) const { return iLife.Figures(figures); }
+  // The passes the program has made so far (each sleep is one).
+  uint64_t Passes() const { return iLife.Passes(); }
   Clock::duration SinceStart() const { return Clock::now() - iLife.StartTime(); }
   // Time from each touch record written to the next change of the display.
   const std::vector<Clock::duration>& TouchLatencies() const { return iInput.TouchLatencies(); }
@@ -128,7 +139,7 @@ class CEmuDevice {
  private:
   // The lent files written and the card's view composed with them, where any are lent.
   bool LendOverCard(const EmuDeviceSetup& setup, SandboxOptions& o, std::string& error);
-  bool WaitForPass(Clock::duration timeout, std::string& why);
+  bool WaitForPass(Clock::duration timeout, std::string& why, uint64_t passes = 1);
   bool Taken(Clock::duration timeout, std::string& why);
   void MarkStimulus();
   void Report(const std::string& line) const {
@@ -149,4 +160,7 @@ class CEmuDevice {
   std::vector<uint8_t> iLastFrame;
   std::vector<uint8_t> iPrevFrame;
   bool iProgramActive = true;
+  uint64_t iChangesAtStimulus = 0;
+  CardChecksum iCardAtStart;
+  std::string iCardAtStartWhy;  // why the card could not be fingerprinted at start
 };

@@ -23,6 +23,22 @@ std::string EmuUsage(const std::string& defaultCard, const std::string& defaultP
          "  --goldens DIR      where expect-shot finds NAME.png (default the scenario's folder)\n"
          "  --log FILE         the program's standard output and error (default OUT/kestrel.log)\n"
          "  --timeout S        longest wait for the display to settle or the program to end (default 60)\n"
+         "  --copy-card        run on a writable copy of the card in a temporary folder (for scenarios\n"
+         "                     that pull it); the card itself is only read\n"
+         "  --monkey SEED      random use of the program: taps (mostly on the widgets), drags, the\n"
+         "                     remote's keys, card pulls and display handoffs, from SEED (0 to 2^64-1,\n"
+         "                     or 0x...), on fresh runs until the events are played; every run must\n"
+         "                     end through Exit with status 0. A fault (a death, a sanitizer report,\n"
+         "                     a hang, a stuck display, memory over the limit, a changed card, no\n"
+         "                     exit) is shrunk and written as OUT/monkey-SEED.scenario\n"
+         "  --events N         monkey: play N events (default " + std::to_string(kDefaultMonkeyEvents) + ")\n"
+         "  --minutes M        monkey: play for M minutes instead\n"
+         "  --weights LIST     monkey: how often each event comes, as NAME=N,... of tap, drag, key,\n"
+         "                     card, handoff (default " + FormatMonkeyWeights(MonkeyWeights{}) + "; names left out\n"
+         "                     keep theirs); card above 0 runs on a copy of the card (--copy-card)\n"
+         "  --rss-limit-mb N   monkey: the most resident memory the program may take (default 512)\n"
+         "  --hang-seconds S   monkey: input not read, no pass or no drawing for S s is a hang (default 20)\n"
+         "  --shrink-tries N   monkey: the most fresh runs spent shrinking a fault (default 40)\n"
          "  --help\n"
          "PROGRAM defaults to " + defaultProgram + ".\n"
          "Without --scenario or --window it waits for the first settled screen, saves it\n"
@@ -31,6 +47,7 @@ std::string EmuUsage(const std::string& defaultCard, const std::string& defaultP
 
 bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::string& error) {
   size_t lentBytes = 0;
+  std::string monkeyOnly;  // the last option that goes with --monkey only
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out, bool emptyToo = false) {
@@ -93,6 +110,36 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::s
       ok = value(o.log);
     } else if (a == "--timeout") {
       ok = number(1, 3600, o.timeoutSeconds);
+    } else if (a == "--copy-card") {
+      o.copyCard = true;
+    } else if (a == "--monkey") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseMonkeySeed(v, o.monkeySeed)) {
+        error = a + " takes a seed from 0 to 18446744073709551615 (or 0x and hexadecimal), not \"" + v.substr(0, 40) + "\"";
+        return false;
+      }
+      o.monkey = true;
+    } else if (a == "--events") {
+      ok = number(1, 100000000, o.monkeyEvents);
+      monkeyOnly = a;
+    } else if (a == "--minutes") {
+      ok = number(1, 10080, o.monkeyMinutes);
+      monkeyOnly = a;
+    } else if (a == "--weights") {
+      std::string v;
+      if (!value(v)) return false;
+      if (!ParseMonkeyWeights(v, o.monkeyWeights, error)) return false;
+      monkeyOnly = a;
+    } else if (a == "--rss-limit-mb") {
+      ok = number(1, 1 << 20, o.rssLimitMb);
+      monkeyOnly = a;
+    } else if (a == "--hang-seconds") {
+      ok = number(1, 3600, o.hangSeconds);
+      monkeyOnly = a;
+    } else if (a == "--shrink-tries") {
+      ok = number(0, 100000, o.shrinkTries);
+      monkeyOnly = a;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
@@ -108,6 +155,28 @@ bool ParseEmuOptions(const std::vector<std::string>& args, EmuOptions& o, std::s
   }
   if (o.writableCard && (!o.filters.empty() || o.demoSkin)) {
     error = "--filter and --demo-skin lend files over a read-only card, not over a --writable-card";
+    return false;
+  }
+  if (!monkeyOnly.empty() && !o.monkey) {
+    error = monkeyOnly + " goes with --monkey";
+    return false;
+  }
+  if (o.monkeyEvents > 0 && o.monkeyMinutes > 0) {
+    error = "--events and --minutes cannot be used together: give one";
+    return false;
+  }
+  if (o.monkey && o.monkeyEvents == 0 && o.monkeyMinutes == 0) o.monkeyEvents = kDefaultMonkeyEvents;
+  if (o.monkey && (o.window || !o.scenario.empty())) {
+    error = "--monkey cannot be used with --window or --scenario";
+    return false;
+  }
+  if (o.monkey && o.writableCard) {
+    error = "--monkey with --writable-card would let random input change your card: leave it out (card pulls run on a copy)";
+    return false;
+  }
+  if (EmuRunsOnCardCopy(o) && (!o.filters.empty() || o.demoSkin)) {
+    error = std::string("--filter and --demo-skin lend files over a read-only card, not over the writable copy that ") +
+            (o.copyCard ? "--copy-card" : "the monkey's card pulls (--weights card=0 leaves them out)") + " needs";
     return false;
   }
   if (o.window && !o.scenario.empty()) {

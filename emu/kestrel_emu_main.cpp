@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emu/card_copy.h"
 #include "emu/card_lending.h"
 #include "emu/emu_device.h"
 #include "emu/emu_options.h"
 #include "emu/golden_compare.h"
+#include "emu/monkey_player.h"
 #include "emu/scenario.h"
 #include "emu/scenario_player.h"
 #include "emu/window.h"
@@ -35,6 +37,36 @@ bool MakeFolders(const std::string& path) {
 }
 
 void OnSignal(int) { CEmuDevice::RequestStop(); }
+
+// A word as a shell reads it back.
+std::string ShellWord(const std::string& word) {
+  bool plain = !word.empty();
+  for (char c : word)
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      (c != '\0' && std::strchr("/._-+=,:", c) != nullptr));
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The options that run a scenario on the device and card the monkey used.
+std::string ReplayOptions(const EmuOptions& o, const std::string& defaultProgram) {
+  std::vector<std::string> w = {"--card", o.card};
+  if (EmuRunsOnCardCopy(o)) w.push_back("--copy-card");
+  if (o.model != 27) w.insert(w.end(), {"--model", std::to_string(o.model)});
+  for (const std::string& f : o.filters) w.insert(w.end(), {"--filter", f});
+  if (o.demoSkin) w.push_back("--demo-skin");
+  if (o.lendMissing) w.push_back("--lend-missing");
+  w.insert(w.end(), {"--out", o.outDir});
+  if (o.command != std::vector<std::string>{defaultProgram}) {
+    w.push_back("--");
+    w.insert(w.end(), o.command.begin(), o.command.end());
+  }
+  std::string text;
+  for (const std::string& word : w) text += (text.empty() ? "" : " ") + ShellWord(word);
+  return text;
+}
 
 bool UnderCi() {
   const char* ci = std::getenv("CI");
@@ -69,6 +101,12 @@ int main(int argc, char** argv) {
   // Why a list would be empty or the font plain, and what is lent instead.
   const CardLending lending = PlanCardLending(o, LookAtCard(o.card));
   for (const std::string& note : lending.notes) std::printf("kestrel-emu: %s\n", note.c_str());
+  if (EmuRunsOnCardCopy(o) && (lending.config || lending.skin)) {
+    std::fprintf(stderr, "kestrel-emu: files are lent over a read-only card only, not over the writable copy that %s "
+                         "needs: give the card its own, or leave out --lend-missing\n",
+                 o.copyCard ? "--copy-card" : "the monkey's card pulls (--weights card=0 leaves them out)");
+    return 2;
+  }
   const std::string demoSkin = defaultCard + "/" + kSkinBelowCard;
   if (lending.skin && access(demoSkin.c_str(), F_OK) != 0) {
     std::fprintf(stderr, "kestrel-emu: the demo's skin %s is not there: build the demo_card target\n",
@@ -94,6 +132,32 @@ int main(int argc, char** argv) {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  if (o.monkey) {
+    MonkeySettings m;
+    m.seed = o.monkeySeed;
+    m.weights = o.monkeyWeights;
+    m.events = o.monkeyEvents;
+    m.minutes = o.monkeyMinutes;
+    m.rssLimitMb = o.rssLimitMb;
+    m.hangSeconds = o.hangSeconds;
+    m.shrinkTries = o.shrinkTries;
+    m.copyCard = EmuRunsOnCardCopy(o);
+    m.outDir = o.outDir;
+    m.replayOptions = ReplayOptions(o, defaultProgram);
+    const int status = RunMonkey(setup, m);
+    if (status == 77 && UnderCi()) return 1;
+    return status;
+  }
+  // A copy of the card for a scenario that may change it, removed at the end.
+  CCardCopy copy;
+  if (o.copyCard) {
+    if (!copy.Make(o.card, error)) {
+      std::fprintf(stderr, "kestrel-emu: %s\n", error.c_str());
+      return 1;
+    }
+    setup.card = copy.Path();
+    setup.writableCard = true;
+  }
   CEmuDevice device;
   bool noSandbox = false;
   if (!device.Start(setup, error, &noSandbox)) {

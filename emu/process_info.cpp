@@ -53,6 +53,8 @@ bool ReadProcessFigures(pid_t hostPid, ProcessFigures& f) {
   f.innerPid = ns.empty() ? static_cast<int32_t>(hostPid) : static_cast<int32_t>(ns.back());
   const std::vector<uint64_t> sw = StatusNumbers(status, "voluntary_ctxt_switches");
   f.voluntarySwitches = sw.empty() ? 0 : sw.front();
+  const std::vector<uint64_t> rss = StatusNumbers(status, "VmRSS");
+  f.rssKiB = rss.empty() ? 0 : rss.front();
   const std::vector<uint64_t> hwm = StatusNumbers(status, "VmHWM");
   f.peakRssKiB = hwm.empty() ? 0 : hwm.front();
   // utime and stime are fields 14 and 15 of stat, counted after the name's ')'.

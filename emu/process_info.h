@@ -7,13 +7,14 @@
 
 // What the host knows of a process: its id as the innermost pid namespace
 // sees it (the last NSpid entry), its context switches that it asked for
-// (each sleep is one), its processor time and its peak resident size. False
+// (each sleep is one), its processor time, its resident size and its peak. False
 // when the process is gone.
 struct ProcessFigures {
   int32_t innerPid = 0;
   int nsLevels = 0;
   uint64_t voluntarySwitches = 0;
   uint64_t cpuTicks = 0;  // user + system, in clock ticks
+  uint64_t rssKiB = 0;
   uint64_t peakRssKiB = 0;
 };
 bool ReadProcessFigures(pid_t hostPid, ProcessFigures& figures);

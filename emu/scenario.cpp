@@ -51,7 +51,7 @@ bool PictureName(const std::string& word) {
 struct Command {
   const char* word;
   ScenarioStep::Kind kind;
-  enum Args { kNone, kPoint, kKeyArg, kMs, kName, kCode } args;
+  enum Args { kNone, kPoint, kKeyArg, kMs, kName, kCode, kMiB } args;
 };
 constexpr Command kCommands[] = {
     {"tap", ScenarioStep::kTap, Command::kPoint},
@@ -68,13 +68,18 @@ constexpr Command kCommands[] = {
     {"pull-card", ScenarioStep::kPullCard, Command::kNone},
     {"insert-card", ScenarioStep::kInsertCard, Command::kNone},
     {"report", ScenarioStep::kReport, Command::kNone},
+    {"expect-redraw", ScenarioStep::kExpectRedraw, Command::kNone},
+    {"expect-memory", ScenarioStep::kExpectMemory, Command::kMiB},
+    {"expect-card-unchanged", ScenarioStep::kExpectCardUnchanged, Command::kNone},
 };
+// The most memory expect-memory names, in MiB.
+constexpr int32_t kMaxExpectedMiB = 1 << 20;
 
 // What is wrong with a line's arguments, empty when nothing.
 std::string ParseArgs(const Command& c, const std::vector<std::string>& w, ScenarioStep& step) {
   const size_t wanted = c.args == Command::kNone ? 1 : c.args == Command::kPoint ? 3 : 2;
   static const char* kUsage[] = {"", "X Y", "a key code 1 to 10 or a key name", "milliseconds", "a picture name",
-                                 "an exit status 0 to 255"};
+                                 "an exit status 0 to 255", "MiB"};
   const std::string usage = std::string(c.word) + (c.args == Command::kNone ? " takes no argument" :
                                                    std::string(" takes ") + kUsage[c.args]);
   if (w.size() != wanted) return usage;
@@ -106,11 +111,45 @@ std::string ParseArgs(const Command& c, const std::vector<std::string>& w, Scena
     case Command::kCode:
       if (!ParseWholeNumber(w[1], 0, 255, step.value)) return "expect-exit: the status must be a whole number from 0 to 255";
       return std::string();
+    case Command::kMiB:
+      if (!ParseWholeNumber(w[1], 1, kMaxExpectedMiB, step.value))
+        return std::string(c.word) + ": MiB must be a whole number from 1 to " + std::to_string(kMaxExpectedMiB);
+      return std::string();
   }
   return usage;
 }
 
+std::string CommandWords() {
+  std::string words;
+  for (const Command& c : kCommands) words += std::string(words.empty() ? "" : ", ") + c.word;
+  return words;
+}
+
 }  // namespace
+
+std::string FormatScenarioStep(const ScenarioStep& step) {
+  for (const Command& c : kCommands) {
+    if (c.kind != step.kind) continue;
+    const std::string word = c.word;
+    switch (c.args) {
+      case Command::kNone:
+        return word;
+      case Command::kPoint:
+        return word + " " + std::to_string(step.x) + " " + std::to_string(step.y);
+      case Command::kKeyArg:
+        for (const KeyName& k : kKeyNames)
+          if (k.code == step.value) return word + " " + k.name;
+        return word + " " + std::to_string(step.value);
+      case Command::kMs:
+      case Command::kCode:
+      case Command::kMiB:
+        return word + " " + std::to_string(step.value);
+      case Command::kName:
+        return word + " " + step.name;
+    }
+  }
+  return std::string();
+}
 
 int32_t ParseKeyName(const std::string& word) {
   int32_t code = 0;
@@ -150,7 +189,7 @@ bool ParseScenario(const std::string& text, const std::string& source, std::vect
     if (command == nullptr) {
       steps.clear();
       error = where + "unknown command \"" + w[0].substr(0, 40) +
-              "\" (tap, press, move, release, key, wait, shot, expect-shot, expect-exit, inactive, active, pull-card, insert-card, report)";
+              "\" (" + CommandWords() + ")";
       return false;
     }
     ScenarioStep step;

@@ -18,6 +18,10 @@
 //                    it (only with a writable card); insert-card puts them back
 //   report           print the program's processor time, peak memory and
 //                    the time from each touch to the display's change
+//   expect-redraw    the display changes (the program draws) within the time-out
+//   expect-memory MB the program's resident size is at most MB MiB
+//   expect-card-unchanged  the card (put back first if pulled) is as it was
+//                    when the program started
 
 #include <cstdint>
 #include <string>
@@ -25,12 +29,13 @@
 
 struct ScenarioStep {
   enum Kind { kTap, kPress, kMove, kRelease, kKey, kWait, kShot, kExpectShot, kExpectExit,
-              kInactive, kActive, kPullCard, kInsertCard, kReport };
+              kInactive, kActive, kPullCard, kInsertCard, kReport, kExpectRedraw, kExpectMemory,
+              kExpectCardUnchanged };
   Kind kind = kWait;
   int line = 0;
   int32_t x = 0;
   int32_t y = 0;
-  int32_t value = 0;  // key code, milliseconds or exit status
+  int32_t value = 0;  // key code, milliseconds, exit status or MiB
   std::string name;   // picture name
 };
 
@@ -41,6 +46,9 @@ int32_t ParseKeyName(const std::string& word);
 // The longest scenario read, and the longest wait.
 inline constexpr size_t kMaxScenarioBytes = 1 << 20;
 inline constexpr int32_t kMaxWaitMs = 3600 * 1000;
+
+// The scenario line of a step, which ParseScenario reads back as the same step.
+std::string FormatScenarioStep(const ScenarioStep& step);
 
 // The steps of a scenario; at the first bad line false, no steps, and
 // "<source>:<line>: <what is wrong>" in `error`.

@@ -49,97 +49,126 @@ bool TakeShot(CEmuDevice& device, const std::string& path, Clock::duration timeo
   return true;
 }
 
+StepOutcome PlayStep(CEmuDevice& device, const ScenarioStep& step, const PlayerSettings& s,
+                     std::set<std::string>& written) {
+  StepOutcome o;
+  std::string& why = o.why;
+  bool& ok = o.ok;
+  bool& fatal = o.fatal;
+  const auto x = static_cast<int16_t>(step.x), y = static_cast<int16_t>(step.y);
+  switch (step.kind) {
+    case ScenarioStep::kTap:
+      ok = device.SendTouch(kPenPressure, x, y, s.timeout, why) && device.SendTouch(0, x, y, s.timeout, why);
+      break;
+    case ScenarioStep::kPress:
+    case ScenarioStep::kMove:
+      ok = device.SendTouch(kPenPressure, x, y, s.timeout, why);
+      break;
+    case ScenarioStep::kRelease:
+      ok = device.SendTouch(0, x, y, s.timeout, why);
+      break;
+    case ScenarioStep::kKey:
+      ok = device.SendKey(step.value, s.timeout, why);
+      break;
+    case ScenarioStep::kWait:
+      device.Wait(std::chrono::milliseconds(step.value));
+      break;
+    case ScenarioStep::kShot: {
+      const std::string path = s.outDir + "/" + step.name + ".png";
+      ok = TakeShot(device, path, s.timeout, why);
+      if (ok) std::printf("shot %s\n", path.c_str());
+      break;
+    }
+    case ScenarioStep::kExpectShot: {
+      CRgbPicture actual;
+      if (!device.WaitSettled(s.timeout, why, &actual)) {
+        ok = false;
+        break;
+      }
+      fatal = false;
+      const std::string shotPath = s.outDir + "/" + step.name + ".png";
+      WritePng(shotPath, actual);
+      GoldenCheck check;
+      check.golden = s.goldenDir + "/" + step.name + ".png";
+      check.actualPath = shotPath;
+      check.diffPath = s.outDir + "/" + step.name + ".diff.png";
+      check.shownOn = "the display";
+      check.updateHint = "KESTREL_UPDATE_GOLDENS=1";
+      // A picture named twice in one run must be the same both times,
+      // also while the goldens are written.
+      check.update = s.updateGoldens && written.insert(step.name).second;
+      ok = CheckGolden(actual, check, why);
+      if (ok && check.update) std::printf("%s\n", why.c_str());
+      else if (ok) std::printf("shot %s (matches %s)\n", shotPath.c_str(), check.golden.c_str());
+      break;
+    }
+    case ScenarioStep::kExpectExit:
+      fatal = false;
+      if (!device.WaitExit(s.timeout)) {
+        ok = false;
+        fatal = true;
+        why = "the program did not end";
+      } else if (device.ExitStatus() != step.value) {
+        ok = false;
+        why = "the program ended with status " + std::to_string(device.ExitStatus()) + ", not " +
+              std::to_string(step.value);
+      }
+      break;
+    case ScenarioStep::kInactive:
+      device.SetProgramActive(false);
+      break;
+    case ScenarioStep::kActive:
+      device.SetProgramActive(true);
+      break;
+    case ScenarioStep::kPullCard:
+      ok = device.PullCard(why);
+      break;
+    case ScenarioStep::kInsertCard:
+      ok = device.InsertCard(why);
+      break;
+    case ScenarioStep::kReport:
+      PrintReport(device);
+      break;
+    case ScenarioStep::kExpectRedraw:
+      ok = device.WaitRedraw(s.timeout, why);
+      break;
+    case ScenarioStep::kExpectMemory: {
+      fatal = false;
+      ProcessFigures f;
+      if (!device.Figures(f)) {
+        ok = false;
+        fatal = true;
+        why = "the program is not running";
+      } else if (f.rssKiB > static_cast<uint64_t>(step.value) * 1024) {
+        ok = false;
+        why = "the program's resident size is " + std::to_string(f.rssKiB / 1024) + " MiB, more than " +
+              std::to_string(step.value) + " MiB";
+      }
+      break;
+    }
+    case ScenarioStep::kExpectCardUnchanged:
+      fatal = false;
+      ok = device.CardUnchanged(why);
+      break;
+  }
+  return o;
+}
+
 int PlayScenario(CEmuDevice& device, const std::vector<ScenarioStep>& steps, const PlayerSettings& s) {
   int failures = 0;
   std::set<std::string> written;
   for (const ScenarioStep& step : steps) {
     const std::string where = s.source + ":" + std::to_string(step.line) + ": ";
-    std::string why;
-    bool ok = true;
-    bool fatal = true;
-    if (!device.Running() && step.kind != ScenarioStep::kExpectExit && step.kind != ScenarioStep::kReport) {
+    if (!device.Running() && step.kind != ScenarioStep::kExpectExit && step.kind != ScenarioStep::kReport &&
+        step.kind != ScenarioStep::kExpectCardUnchanged) {
       std::fprintf(stderr, "%sthe program has ended (status %d)\n", where.c_str(), device.ExitStatus());
       return failures + 1;
     }
-    const auto x = static_cast<int16_t>(step.x), y = static_cast<int16_t>(step.y);
-    switch (step.kind) {
-      case ScenarioStep::kTap:
-        ok = device.SendTouch(kPenPressure, x, y, s.timeout, why) && device.SendTouch(0, x, y, s.timeout, why);
-        break;
-      case ScenarioStep::kPress:
-      case ScenarioStep::kMove:
-        ok = device.SendTouch(kPenPressure, x, y, s.timeout, why);
-        break;
-      case ScenarioStep::kRelease:
-        ok = device.SendTouch(0, x, y, s.timeout, why);
-        break;
-      case ScenarioStep::kKey:
-        ok = device.SendKey(step.value, s.timeout, why);
-        break;
-      case ScenarioStep::kWait:
-        device.Wait(std::chrono::milliseconds(step.value));
-        break;
-      case ScenarioStep::kShot: {
-        const std::string path = s.outDir + "/" + step.name + ".png";
-        ok = TakeShot(device, path, s.timeout, why);
-        if (ok) std::printf("shot %s\n", path.c_str());
-        break;
-      }
-      case ScenarioStep::kExpectShot: {
-        CRgbPicture actual;
-        if (!device.WaitSettled(s.timeout, why, &actual)) {
-          ok = false;
-          break;
-        }
-        fatal = false;
-        const std::string shotPath = s.outDir + "/" + step.name + ".png";
-        WritePng(shotPath, actual);
-        GoldenCheck check;
-        check.golden = s.goldenDir + "/" + step.name + ".png";
-        check.actualPath = shotPath;
-        check.diffPath = s.outDir + "/" + step.name + ".diff.png";
-        check.shownOn = "the display";
-        check.updateHint = "KESTREL_UPDATE_GOLDENS=1";
-        // A picture named twice in one run must be the same both times,
-        // also while the goldens are written.
-        check.update = s.updateGoldens && written.insert(step.name).second;
-        ok = CheckGolden(actual, check, why);
-        if (ok && check.update) std::printf("%s\n", why.c_str());
-        else if (ok) std::printf("shot %s (matches %s)\n", shotPath.c_str(), check.golden.c_str());
-        break;
-      }
-      case ScenarioStep::kExpectExit:
-        fatal = false;
-        if (!device.WaitExit(s.timeout)) {
-          ok = false;
-          fatal = true;
-          why = "the program did not end";
-        } else if (device.ExitStatus() != step.value) {
-          ok = false;
-          why = "the program ended with status " + std::to_string(device.ExitStatus()) + ", not " +
-                std::to_string(step.value);
-        }
-        break;
-      case ScenarioStep::kInactive:
-        device.SetProgramActive(false);
-        break;
-      case ScenarioStep::kActive:
-        device.SetProgramActive(true);
-        break;
-      case ScenarioStep::kPullCard:
-        ok = device.PullCard(why);
-        break;
-      case ScenarioStep::kInsertCard:
-        ok = device.InsertCard(why);
-        break;
-      case ScenarioStep::kReport:
-        PrintReport(device);
-        break;
-    }
-    if (!ok) {
+    const StepOutcome o = PlayStep(device, step, s, written);
+    if (!o.ok) {
       ++failures;
-      std::fprintf(stderr, "%s%s\n", where.c_str(), why.c_str());
-      if (fatal) return failures;
+      std::fprintf(stderr, "%s%s\n", where.c_str(), o.why.c_str());
+      if (o.fatal) return failures;
     }
   }
   std::fflush(stdout);

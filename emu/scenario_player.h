@@ -1,6 +1,7 @@
 #pragma once
 // Plays a scenario on a running device, headless.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ struct PlayerSettings {
   bool updateGoldens = false;
   CEmuDevice::Clock::duration timeout = std::chrono::seconds(60);
 };
+
+struct StepOutcome {
+  bool ok = true;
+  bool fatal = true;  // when not ok: the play cannot go on
+  std::string why;    // when not ok
+};
+// One step on the running device. `written` holds the pictures written so far.
+StepOutcome PlayStep(CEmuDevice& device, const ScenarioStep& step, const PlayerSettings& settings,
+                     std::set<std::string>& written);
 
 // Each step in turn; a step that cannot go on (the program gone, a time-out)
 // ends the play. Returns the number of failed steps; messages go to stderr,

@@ -63,6 +63,18 @@ TEST(EmuOptions, BadOptionsAreNamed) {
        "--filter and --demo-skin lend files over a read-only card, not over a --writable-card"},
       {{"--demo-skin", "--writable-card"},
        "--filter and --demo-skin lend files over a read-only card, not over a --writable-card"},
+      {{"--events", "5"}, "--events goes with --monkey"},
+      {{"--monkey", "1", "--events", "5", "--minutes", "2"}, "--events and --minutes cannot be used together: give one"},
+      {{"--monkey", "x"}, "--monkey takes a seed from 0 to 18446744073709551615 (or 0x and hexadecimal), not \"x\""},
+      {{"--monkey", "1", "--scenario", "s"}, "--monkey cannot be used with --window or --scenario"},
+      // Random input on the user's own card, writable: refused.
+      {{"--monkey", "1", "--writable-card", "--weights", "card=0"},
+       "--monkey with --writable-card would let random input change your card: leave it out (card pulls run on a copy)"},
+      {{"--monkey", "1", "--filter", ""},
+       "--filter and --demo-skin lend files over a read-only card, not over the writable copy that the monkey's card "
+       "pulls (--weights card=0 leaves them out) needs"},
+      {{"--copy-card", "--demo-skin"},
+       "--filter and --demo-skin lend files over a read-only card, not over the writable copy that --copy-card needs"},
   };
   for (const auto& c : cases) {
     EmuOptions o;
@@ -70,6 +82,28 @@ TEST(EmuOptions, BadOptionsAreNamed) {
     EXPECT_FALSE(ParseEmuOptions(c.args, o, error)) << c.args[0];
     EXPECT_EQ(c.error, error);
   }
+}
+
+TEST(EmuOptions, ReadsTheMonkeysOptions) {
+  EmuOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseEmuOptions({"--monkey", "0x2a", "--minutes", "3", "--weights", "card=0,key=9", "--rss-limit-mb",
+                               "64", "--hang-seconds", "5", "--shrink-tries", "0", "--filter", ""},
+                              o, error))
+      << error;
+  EXPECT_TRUE(o.monkey);
+  EXPECT_EQ(42u, o.monkeySeed);
+  EXPECT_EQ(3, o.monkeyMinutes);
+  EXPECT_EQ(0, o.monkeyEvents);
+  EXPECT_EQ("tap=6,drag=2,key=9,card=0,handoff=1", FormatMonkeyWeights(o.monkeyWeights));
+  EXPECT_EQ(64, o.rssLimitMb);
+  EXPECT_EQ(5, o.hangSeconds);
+  EXPECT_EQ(0, o.shrinkTries);
+  EXPECT_FALSE(EmuRunsOnCardCopy(o));
+  EmuOptions d;
+  ASSERT_TRUE(ParseEmuOptions({"--monkey", "7"}, d, error)) << error;
+  EXPECT_EQ(kDefaultMonkeyEvents, d.monkeyEvents);
+  EXPECT_TRUE(EmuRunsOnCardCopy(d));  // the default weights pull the card
 }
 
 }  // namespace

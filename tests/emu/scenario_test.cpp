@@ -83,6 +83,9 @@ TEST(Scenario, ABadLineIsNamedWithItsNumber) {
       {"shot a/b", "s:1: shot: a picture name"},
       {"expect-exit 256", "s:1: expect-exit: the status must be a whole number from 0 to 255"},
       {"report now", "s:1: report takes no argument"},
+      {"expect-memory 0", "s:1: expect-memory: MiB must be a whole number from 1 to 1048576"},
+      {"expect-memory", "s:1: expect-memory takes MiB"},
+      {"expect-redraw 5", "s:1: expect-redraw takes no argument"},
   };
   for (const auto& c : cases) {
     std::vector<ScenarioStep> steps;
@@ -96,6 +99,22 @@ TEST(Scenario, ABadLineIsNamedWithItsNumber) {
   EXPECT_EQ("s: not a text file (it holds a NUL byte)", error);
   EXPECT_FALSE(ParseScenario(std::string(kMaxScenarioBytes + 1, '#'), "s", steps, error));
   EXPECT_TRUE(steps.empty());
+}
+
+// The monkey writes what it played with FormatScenarioStep: every command
+// reads back as the step it was written from.
+TEST(Scenario, WritesStepsAsItReadsThem) {
+  const char* lines[] = {"tap -5 32767", "press 1 2", "move 3 4", "release 5 6", "key page-down", "key ok",
+                         "wait 250", "shot dir-root", "expect-shot file_1", "expect-exit 3", "inactive", "active",
+                         "pull-card", "insert-card", "report", "expect-redraw", "expect-memory 512",
+                         "expect-card-unchanged"};
+  for (const char* line : lines) {
+    std::vector<ScenarioStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseScenario(line, "s", steps, error)) << error;
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_EQ(line, FormatScenarioStep(steps[0]));
+  }
 }
 
 }  // namespace
