@@ -12,7 +12,8 @@
 // input (a bounded number of sleeps between two reads, and per run), the
 // nested runs stay within kMaxRunDepth, the card is the same afterwards
 // (names, kinds, modes, contents), a state that rests on a screen has it
-// shown, and a tap on a row of a list selects the item drawn in that row. Memory is bounded by libFuzzer's limits (tools/fuzz).
+// shown, the display shows the program's picture again in the pass after a
+// handback, and a tap on a row of a list selects the item drawn in that row. Memory is bounded by libFuzzer's limits (tools/fuzz).
 //
 // Runs in the device sandbox only: the card is made at /mnt/sdcard, from the
 // demo card and a folder of hostile content. KESTREL_FUZZ_APP_TRACE=1 prints
@@ -70,8 +71,9 @@ constexpr long kMaxSleepsPerRun = kMaxRecords * app_input::kMaxIdlePasses + 2000
 constexpr int32_t kMaxRunDepth = 4;
 // Presses on the way out before the run counts as stuck.
 constexpr int kMaxClosingPresses = 40;
-// Another process, for display handoffs.
+// Another process, for display handoffs, and the colour of its picture.
 constexpr int32_t kOtherPid = 1;
+constexpr Color kOtherPicture = 0x8410;
 
 bool gTrace = false;
 CardChecksum gCardSum;
@@ -149,7 +151,8 @@ struct RowCheck {
 
 class CFuzzRun final : public MInputReader, public MPlatformTime {
  public:
-  CFuzzRun(const uint8_t* data, size_t size) : iData(data), iSize(size) {}
+  CFuzzRun(const uint8_t* data, size_t size, CMemoryFrameBuffer& display)
+      : iData(data), iSize(size), iDisplay(display) {}
 
   // MInputReader: the records, decoded when the program asks for input, so
   // that a widget tap sees the screen shown at that moment.
@@ -197,6 +200,8 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
     if (GetEventLoop()->RunDepth() > kMaxRunDepth) Fail("the loop nested too deep", iRecords);
     CheckRow();
     CheckShown();
+    if (iHandbackSleeps > 0 && --iHandbackSleeps == 0 && OtherPicture())
+      Fail("the display kept the other process's picture after the handback", iRecords);
   }
   int64_t MonotonicMicroseconds() override { return iNow; }
   int64_t WallMicroseconds() override { return int64_t{1797028830} * 1000000 + iNow; }
@@ -217,8 +222,7 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
       std::fprintf(stderr, "fuzz_app: %s\n", why.c_str());
       std::abort();
     }
-    if (iHandedOff) SetActivePid(static_cast<int32_t>(getpid()));
-    iHandedOff = false;
+    if (iHandedOff) HandOff(false);
   }
 
   size_t Records() const { return iRecords; }
@@ -281,9 +285,10 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
         Idle(1);
         break;
       case app_input::kHandoff:
-        iHandedOff = !iHandedOff;
-        SetActivePid(iHandedOff ? kOtherPid : static_cast<int32_t>(getpid()));
-        Idle(1);
+        // Back: the next record comes in the very pass that finds the
+        // process active again.
+        HandOff(!iHandedOff);
+        if (iHandedOff) Idle(1);
         break;
       case app_input::kWidget:
         TapWidget(r.x, r.y, r.value);
@@ -311,6 +316,27 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
     }
     Tap(box.x + static_cast<int32_t>(int64_t{box.width} * across / 256),
         box.y + static_cast<int32_t>(int64_t{box.height} * down / 256));
+  }
+
+  // The other process paints its picture while it has the display. Back
+  // with this process, the next pass must show this process's picture
+  // again, whatever its input handlers answer.
+  void HandOff(bool away) {
+    iHandedOff = away;
+    SetActivePid(away ? kOtherPid : static_cast<int32_t>(getpid()));
+    if (away) {
+      iDisplay.Fill(kOtherPicture);
+      iHandbackSleeps = 0;
+    } else {
+      // The end of this pass, then the end of the next.
+      iHandbackSleeps = 2;
+    }
+  }
+  bool OtherPicture() {
+    for (uint32_t y = 0; y < iDisplay.GetHeight(); ++y)
+      for (uint32_t x = 0; x < iDisplay.GetWidth(); ++x)
+        if (iDisplay.PixelAt(static_cast<int32_t>(x), static_cast<int32_t>(y)) != kOtherPicture) return false;
+    return true;
   }
 
   // The way out: whatever the screen shown, what leaves it.
@@ -390,6 +416,8 @@ class CFuzzRun final : public MInputReader, public MPlatformTime {
 
   const uint8_t* iData;
   size_t iSize;
+  CMemoryFrameBuffer& iDisplay;
+  int iHandbackSleeps = 0;
   size_t iAt = 0;
   size_t iRecords = 0;
   std::deque<Slot> iSlots;
@@ -480,7 +508,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CMemoryFrameBuffer display(320, 240);
-  CFuzzRun run(data, size);
+  CFuzzRun run(data, size, display);
   gRun = &run;
   run.UseCard();
   if (chdir("/") != 0) std::abort();

@@ -57,24 +57,27 @@ void CUIEventLoop::Passes() {
 void CUIEventLoop::ProcessEvents() {
   // Becoming the active UI process shows this process's picture again.
   const int32_t active = GetActivePid();
-  const bool flush = active != lastActivePid && active == static_cast<int32_t>(getpid());
+  const bool activated = active != lastActivePid && active == static_cast<int32_t>(getpid());
   lastActivePid = active;
   if (listener != nullptr) listener->OnIdle(this);
   if (leaveRequested) return;
-  FinishPass(flush);
+  FinishPass(activated);
 }
 
-void CUIEventLoop::FinishPass(bool flush) {
+void CUIEventLoop::FinishPass(bool activated) {
+  bool flush = activated;
   // A screen whose run the idle listener has just ended takes no more input:
   // its handlers would act for a screen that is going away (a second tap on
   // Cancel would end the level below too). The sample waits in the device
   // for the next pass and the screen shown then.
   if (screen != nullptr && !quitRequested) {
-    // Each handler's answer replaces the last: a later false cancels a flush.
+    // Each handler's answer replaces the last: a later false cancels a
+    // handler's flush, but never the one that shows this process's picture
+    // again, or the display would keep the other process's picture.
     InputEvent event = {0, 0, 0};
-    if (input->ReadTouch(event)) flush = screen->OnTouch(event);
+    if (input->ReadTouch(event)) flush = screen->OnTouch(event) || activated;
     int32_t key = 0;
-    if (input->ReadKey(key)) flush = screen->OnKey(key);
+    if (input->ReadKey(key)) flush = screen->OnKey(key) || activated;
   }
   if (redrawRequested && !quitRequested && screen != nullptr) {
     screen->Draw();

@@ -63,8 +63,10 @@ class CUIEventLoop {
  private:
   // Passes until quitRequested or LeaveRun.
   void Passes();
-  // A pass after its idle listener: input, redraw, flush.
-  void FinishPass(bool flush);
+  // A pass after its idle listener: input, redraw, flush; `activated`: this
+  // process has just become the active one, so the pass flushes whatever
+  // the handlers answer.
+  void FinishPass(bool activated);
 
   MUIWidget* screen = nullptr;
   bool leaveRequested = false;

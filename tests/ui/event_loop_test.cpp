@@ -67,13 +67,13 @@ TEST_F(EventLoopTest, PassCases) {
        {"idle", "A touch 10,20,0", "A key 6", "flush"}},
       {"nothing read: no flush", false, true, [](EventLoopTest&) {}, {"idle"}},
       {"becoming active flushes without input", true, true, [](EventLoopTest&) {}, {"idle", "flush"}},
-      {"becoming active, a handler says no", true, true,
+      {"becoming active flushes though a handler says no", true, true,
        [](EventLoopTest& t) {
          t.input.NoTouch();
          t.input.Key(1);
          t.screenA.keyResult = false;
        },
-       {"idle", "A key 1"}},
+       {"idle", "A key 1", "flush"}},
       {"redraw request: draw and flush", false, true, [](EventLoopTest& t) { t.loop->redrawRequested = true; },
        {"idle", "A draw", "flush"}},
       {"redraw request while quitting waits", false, true,
