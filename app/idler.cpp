@@ -81,7 +81,7 @@ void CIdler::Show(CUIEventLoop* loop, CUIScreen* screen, int32_t next, const cha
     }
     // A resumed level ends as its DoModal would have ended it: the screen
     // that DoModal found was the level's own.
-    if (resumedLevel) CUIScreen::ReturnFromModal(loop, running.screen, running.scheme);
+    if (resumedLevel) CUIScreen::ReturnFromModal(loop, running.screen, running.scheme, running.screen);
     DebugLog(running.finLine);
     if (finished.Empty()) break;
     // The finished level below goes on where it stopped.

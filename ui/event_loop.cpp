@@ -20,6 +20,8 @@ CUIEventLoop::CUIEventLoop() : input(GetInputReader()), display(GetVirtualScreen
 void CUIEventLoop::Run() {
   quitRequested = false;
   redrawRequested = false;
+  // A new run's screen is shown: a hold for an ended one is over.
+  inputHeld = false;
   if (screen != nullptr) {
     screen->Draw();
     display->Flush(true);
@@ -66,11 +68,14 @@ void CUIEventLoop::ProcessEvents() {
 
 void CUIEventLoop::FinishPass(bool activated) {
   bool flush = activated;
-  // A screen whose run the idle listener has just ended takes no more input:
-  // its handlers would act for a screen that is going away (a second tap on
-  // Cancel would end the level below too). The sample waits in the device
-  // for the next pass and the screen shown then.
-  if (screen != nullptr && !quitRequested) {
+  // A screen that has ended takes no more input: one whose run the idle
+  // listener has just ended, or one made current again as its own modal run
+  // returned (HoldInput). Its handlers would act for a screen that is going
+  // away: a second tap on Cancel or Exit would end the level below too. The
+  // sample waits in the device for the next pass and the screen shown then.
+  const bool held = inputHeld;
+  inputHeld = false;
+  if (screen != nullptr && !held && !quitRequested) {
     // Each handler's answer replaces the last: a later false cancels a
     // handler's flush, but never the one that shows this process's picture
     // again, or the display would keep the other process's picture.

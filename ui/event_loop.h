@@ -1,8 +1,8 @@
 #pragma once
 // CUIEventLoop: the one loop of the process. Each pass reads which process
 // owns the display, lets the idle listener run, hands at most one touch
-// sample and one key to the current screen (none when the listener has
-// just ended the screen's run), redraws on request and flushes
+// sample and one key to the current screen (none when that screen has
+// ended: see HoldInput), redraws on request and flushes
 // the shadow screen when anything asked for it; then it sleeps 50 ms. Run
 // may nest: a screen shown modally runs the loop again from inside a pass.
 
@@ -53,6 +53,10 @@ class CUIEventLoop {
   // nested in its listener has returned. It counts as a Run and can be left.
   // The application resumes a level so that it had left earlier.
   void ResumeRun();
+  // The rest of this pass reads no input: the screen current now has ended
+  // (made current again as its own modal run returned), and its handlers
+  // must not act. The next pass reads it for the screen shown then.
+  void HoldInput() { inputHeld = true; }
   // How many Runs are under way, nested ones included.
   int32_t RunDepth() const { return runDepth; }
 
@@ -71,6 +75,7 @@ class CUIEventLoop {
   MUIWidget* screen = nullptr;
   bool leaveRequested = false;
   int32_t runDepth = 0;
+  bool inputHeld = false;
   MInputReader* input;
   MVirtualScreen* display;
 };

@@ -72,12 +72,13 @@ int32_t CUIScreen::DoModal() {
   skin->SetColorScheme(colorSchemeIndex);
   loop->SetScreen(this);
   loop->Run();
-  ReturnFromModal(loop, previous, saved);
+  ReturnFromModal(loop, previous, saved, this);
   return result;
 }
 
-void CUIScreen::ReturnFromModal(CUIEventLoop* loop, MUIWidget* previous, int32_t scheme) {
+void CUIScreen::ReturnFromModal(CUIEventLoop* loop, MUIWidget* previous, int32_t scheme, const MUIWidget* ended) {
   loop->quitRequested = false;
+  if (previous == ended) loop->HoldInput();
   if (previous != nullptr) {
     loop->SetScreen(previous);
     loop->redrawRequested = true;

@@ -34,7 +34,10 @@ class CUIScreen : public CUIWidgetGroup {
   // the loop no longer asked to quit, `previous` (when there is one) its
   // screen again and redrawn on the next pass, and the skin's scheme back
   // to `scheme`.
-  static void ReturnFromModal(CUIEventLoop* loop, MUIWidget* previous, int32_t scheme);
+  // `ended` is the screen whose run has ended: when it is `previous`, the
+  // screen made current again has ended, and the rest of the pass reads no
+  // input (HoldInput).
+  static void ReturnFromModal(CUIEventLoop* loop, MUIWidget* previous, int32_t scheme, const MUIWidget* ended);
 
   Color BackgroundColor() const { return backgroundColor; }
   MImage* BackgroundImage() const { return backgroundImage; }

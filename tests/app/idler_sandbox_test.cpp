@@ -161,6 +161,31 @@ TEST_F(IdlerTest, ATapInThePassThatEndsAScreenGoesToTheNextScreen) {
   EXPECT_EQ(status, -1);
 }
 
+// Ok on the remote pressed again and again on the file screen: the first
+// presses Exit, the focused button. The file screen's level returns inside a pass of the directory's level; the
+// file screen, current again for the rest of that pass, has ended and takes
+// no more input, so the keys go to the directory screen. Were they handed to
+// the ended file screen, its focused Exit would close the file a second time
+// and end the directory's level too.
+TEST_F(IdlerTest, KeysAfterExitGoToTheDirectoryScreen) {
+  Then([&] {
+    TapRow(p_dir_screen->List(), 2);
+    Press(kDirOpen);
+  });
+  // The focus goes back from the list, the first child, to Exit, the last.
+  Then([&] { Key(kRemoteFocusBack); });
+  Then([&] {
+    ASSERT_EQ(p_file_screen->Button(CFile_Screen::kExitTag), p_file_screen->GetFocusedChild(0));
+    for (int i = 0; i < 4; ++i) Pass(std::nullopt, kRemoteOk);
+  });
+  Then([&] { EXPECT_EQ(2, GetEventLoop()->RunDepth()); });
+  Run();
+  EXPECT_TRUE(actions.empty());
+  const std::vector<std::string> idle = IdleLines(TakeLog());
+  EXPECT_EQ(1, std::count(idle.begin(), idle.end(), std::string("Idle : debut status = file_closed")));
+  EXPECT_EQ(status, -1);
+}
+
 // "Exit" ends the process on the pass after the next, with status 0, after
 // the link was closed; nothing runs after the last step.
 TEST_F(IdlerTest, ExitEndsTheProcessWithStatusZero) {

@@ -172,6 +172,32 @@ TEST_F(EventLoopTest, NestedModalRunEndsAndTheOuterPassGoesOn) {
   EXPECT_FALSE(loop->redrawRequested);
 }
 
+// A screen made current before its own modal run (as the application shows
+// its screens) has ended when that run returns: the rest of the outer pass
+// reads no input for it, and the next pass reads the sample.
+TEST_F(EventLoopTest, AScreenBackFromItsOwnModalRunTakesNoInputInThatPass) {
+  CTestScreen screenB(log, "B");
+  Settle();
+  int idles = 0;
+  listener.onIdle = [&](CUIEventLoop* l) {
+    if (++idles == 1) {
+      l->SetScreen(&screenB);
+      screenB.DoModal();
+      log.push_back("B returned");
+    }
+  };
+  screenB.onKey = [&](int32_t&) { screenB.EndModal(); };
+  input.NoTouch();
+  input.Key(6);          // B ends itself
+  input.Touch(5, 5, 1);  // not read in the outer pass
+  loop->listener = &listener;
+  loop->ProcessEvents();
+  EXPECT_EQ((CEventLog{"idle", "B draw", "flush", "idle", "B key 6", "flush", "B returned", "B draw", "flush"}), log);
+  log.clear();
+  loop->ProcessEvents();
+  EXPECT_EQ((CEventLog{"idle", "B touch 5,5,1", "flush"}), log);
+}
+
 // LeaveRun ends the innermost Run right after its idle listener: that pass
 // reads no input, draws and flushes nothing and does not sleep; the caller
 // below it goes on at once. RunDepth counts the Runs under way.
