@@ -97,7 +97,7 @@ bool CNoxInputReader::ReadKey(int32_t& key) {
 
 MInputReader* GetInputReader() {
   if (gReader == nullptr) {
-    gOwned.reset(new CNoxInputReader("/dev/ts", "/dev/remote"));
+    gOwned.reset(CreateInputReader());
     gReader = gOwned.get();
   }
   return gReader;

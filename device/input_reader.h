@@ -57,5 +57,12 @@ enum RemoteKey : int32_t {
 // Key code of a remote record's raw key number; 0 for an unknown one.
 int32_t RemoteKeyCode(uint8_t raw);
 
-// The reader of /dev/ts and /dev/remote; created on first use, destroyed at process exit.
+// The input reader made by CreateInputReader; created on first use,
+// destroyed at process exit.
 MInputReader* GetInputReader();
+
+// Makes the concrete input reader. Defined once per program by the input
+// piece it links: device_ts (the records of /dev/ts and /dev/remote, the
+// device's and the emulator's) or device_evdev (evdev devices, the board
+// program). See device/CMakeLists.txt.
+MInputReader* CreateInputReader();

@@ -24,10 +24,10 @@ struct Slot {
 struct Registry {
   bool open = false;
   int fd = -1;
-  int32_t* active = nullptr;  // the shared integer, or testPid
+  int32_t* active = nullptr;  // the shared integer, or localPid
   bool mapped = false;        // active points into a mapping of the file
   Slot* table = nullptr;      // master only
-  int32_t testPid = 0;
+  int32_t localPid = 0;       // the active pid in process memory (alone, or a test)
 };
 Registry gRegistry;
 
@@ -148,11 +148,26 @@ void CloseRegistry() {
   r = Registry();
 }
 
-void SetActivePidForTesting(int32_t pid) {
+namespace {
+void HoldActivePidLocally(int32_t pid) {
   CloseRegistry();
-  gRegistry.testPid = pid;
-  gRegistry.active = &gRegistry.testPid;
+  gRegistry.localPid = pid;
+  gRegistry.active = &gRegistry.localPid;
   gRegistry.open = true;
 }
+}  // namespace
+
+bool OpenRegistryWhereItExists() {
+  int probe = open(kRegistryPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe >= 0) {
+    close(probe);
+    OpenRegistry(false);
+    return true;
+  }
+  HoldActivePidLocally(static_cast<int32_t>(getpid()));
+  return false;
+}
+
+void SetActivePidForTesting(int32_t pid) { HoldActivePidLocally(pid); }
 
 void device_reset::Registry() { CloseRegistry(); }

@@ -16,6 +16,12 @@ constexpr int kRegistryNameLength = 127;
 // be made or opened. Does nothing when it is already open.
 void OpenRegistry(bool forceMaster);
 
+// For a program that may be the board's only UI process: opens the registry
+// as a slave when the file exists (true). Otherwise (false) there is no
+// registry: this process is the only UI process and always the active one,
+// and none is made.
+bool OpenRegistryWhereItExists();
+
 // The active process id; opens the registry as a slave first if needed. 0
 // when the shared integer is not mapped.
 int32_t GetActivePid();
