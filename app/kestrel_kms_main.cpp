@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "device/board_options.h"
+#include "device/device_values.h"
 #include "device/process_registry.h"
 #include "device/virtual_screen.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     std::printf("kestrel-kms: no /var/run/uipidshm: the only UI process, always active\n");
   }
   std::fflush(stdout);
+  // The KMS display converts the shadow as it is, whatever the board's model.
+  SetModelId(kPlainLayoutModel);
   GetVirtualScreen();
   rest.push_back(nullptr);
   return KestrelMain(static_cast<int>(rest.size()) - 1, rest.data());

@@ -10,7 +10,6 @@
 
 namespace {
 constexpr int32_t kUnread = -1;
-constexpr int32_t kDefaultModel = 7;
 int32_t gModelId = kUnread;
 
 // One decimal integer after optional white space, as "%d" reads it (any
@@ -50,10 +49,12 @@ bool GetProcInt(const char* name, int32_t& value) {
 int32_t GetModelId() {
   if (gModelId != kUnread) return gModelId;
   // A file holding -1 leaves the cache unread, so it is read again next time.
-  if (!GetProcInt("modelid", gModelId)) gModelId = kDefaultModel;
+  if (!GetProcInt("modelid", gModelId)) gModelId = kPlainLayoutModel;
   return gModelId;
 }
 
-void SetModelIdForTesting(int32_t model) { gModelId = model; }
+void SetModelId(int32_t model) { gModelId = model; }
+
+void SetModelIdForTesting(int32_t model) { SetModelId(model); }
 
 void device_reset::ModelId() { gModelId = kUnread; }

@@ -3,18 +3,27 @@
 //
 //   board_driver --qemu-pid PID --qmp SOCKET --control SOCKET --console LOG
 //                --scenario FILE --goldens DIR --out DIR
-//                (--mapped "WxH, Dbpp" | --refusal)
+//                [--mapped "WxH, Dbpp" | --refusal | --no-display]
+//                [--input records|qmp] [--scale N] [--expect-line TEXT]...
 //
-// The board's init (tests/board/init.sh) takes commands on a serial line
-// (--control) and writes the touch and remote records into the program's
-// FIFOs; the screen is QEMU's own display, read with the monitor's screendump
-// (--qmp). A screen dump shows RGB565 pixels expanded by shifting; it is
-// reduced to RGB565 and expanded as the emulator expands it (ppm_image.h),
-// so that it compares pixel for pixel with the emulator's goldens.
+// The board's init (tests/board/init.sh) takes commands on a line of its own
+// (--control); the screen is QEMU's own display, read with the monitor's
+// screendump (--qmp). A screen dump is reduced to RGB565 and expanded as the
+// emulator expands it (ppm_image.h), so that it compares pixel for pixel
+// with the emulator's goldens; --scale N compares with each golden pixel
+// made an N x N block (a larger mode that the program scales).
+//
+// --input records (the default): the init writes the touch and remote
+// records into the program's FIFOs. --input qmp: taps, presses, moves and
+// releases go to QEMU's virtio tablet as absolute-axis and button events,
+// keys to its virtio keyboard (the monitor's input-send-event), through the
+// kernel's drivers to the program; the init then waits for its passes.
 //
 // --mapped: the program must print its framebuffer line on the console with
 // these parameters. --refusal: the framebuffer is one the program must refuse:
 // no framebuffer line, and every shot equal to the screen before it started.
+// --no-display: the board has no display at all (no shots). --expect-line:
+// the console must hold this text (repeatable).
 // Exit status 0 when every check passes, 1 when one fails, 2 for bad usage.
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +31,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -121,9 +131,47 @@ class CLineChannel {
 };
 
 struct Options {
-  std::string qemuPid, qmp, control, console, scenario, goldens, out, mapped;
+  std::string qemuPid, qmp, control, console, scenario, goldens, out, mapped, input = "records", scale = "1";
+  std::vector<std::string> expectLines;
   bool refusal = false;
+  bool noDisplay = false;
+  uint32_t blocks = 1;  // --scale, as a number
 };
+
+// The logical screen the scenarios' points are on.
+constexpr int32_t kLogicalWidth = 320;
+constexpr int32_t kLogicalHeight = 240;
+// QEMU's absolute pointer axes run from 0 to this.
+constexpr int64_t kAbsMax = 0x7fff;
+
+// The axis value that the program maps back to `logical` on an axis of
+// `size` pixels: rounded up, so that both a truncating and a rounding
+// scaler land on the pixel.
+int64_t AxisValue(int32_t logical, int32_t size) {
+  if (logical <= 0) return 0;
+  if (logical >= size - 1) return kAbsMax;
+  return (int64_t{logical} * kAbsMax + size - 2) / (size - 1);
+}
+
+// The scenario's key codes 1 to 10 as the keys of a keyboard (QEMU's names),
+// as the emulator's window maps them.
+const char* KeyName(int32_t code) {
+  static const char* const kNames[] = {"up", "down", "left", "right", "tab", "ret", "pgup", "pgdn", "c", "s"};
+  return code >= 1 && code <= 10 ? kNames[code - 1] : nullptr;
+}
+
+// Each pixel of `picture` made a blocks x blocks square.
+CRgbPicture Enlarged(const CRgbPicture& picture, uint32_t blocks) {
+  CRgbPicture big;
+  big.Resize(picture.width * blocks, picture.height * blocks);
+  for (uint32_t y = 0; y < big.height; ++y) {
+    for (uint32_t x = 0; x < big.width; ++x) {
+      const size_t from = (size_t{y / blocks} * picture.width + x / blocks) * 3;
+      std::memcpy(&big.rgb[(size_t{y} * big.width + x) * 3], &picture.rgb[from], 3);
+    }
+  }
+  return big;
+}
 
 class CBoard {
  public:
@@ -140,9 +188,9 @@ class CBoard {
     }
     if (!WaitConsole("kestrel-device: ready", boot)) return Fail("the board's init did not come up");
     Say("the board's init is ready " + Time() + " after QEMU started");
-    if (!Dump(iBefore) || !Command("start", "started ", line)) return Fail(iWhy);
+    if ((!iOptions.noDisplay && !Dump(iBefore)) || !Command("start", "started ", line)) return Fail(iWhy);
     iRunning = true;
-    if (iOptions.refusal && !Command("passes 10", "ok", line)) return Fail(iWhy);
+    if ((iOptions.refusal || iOptions.noDisplay) && !Command("passes 10", "ok", line)) return Fail(iWhy);
     for (const ScenarioStep& s : steps) {
       if (!Step(s)) {
         Fail(iOptions.scenario + ":" + std::to_string(s.line) + ": " + iWhy);
@@ -203,6 +251,77 @@ class CBoard {
       return false;
     }
     return true;
+  }
+
+  // Events to QEMU's input devices, then two passes of the program: it has
+  // read them and drawn what it does.
+  bool SendInput(const std::string& events) {
+    if (!Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + events + "]}}",
+             Clock::now() + kReplyTimeout)) {
+      return false;
+    }
+    std::string answer;
+    return Command("passes 2", "ok", answer);
+  }
+
+  static std::string Pointer(int32_t x, int32_t y, const char* button) {
+    std::string e = "{\"type\":\"abs\",\"data\":{\"axis\":\"x\",\"value\":" +
+                    std::to_string(AxisValue(x, kLogicalWidth)) + "}},{\"type\":\"abs\",\"data\":{\"axis\":\"y\",\"value\":" +
+                    std::to_string(AxisValue(y, kLogicalHeight)) + "}}";
+    if (button != nullptr) e += std::string(",{\"type\":\"btn\",\"data\":{\"down\":") + button + ",\"button\":\"left\"}}";
+    return e;
+  }
+
+  static std::string Key(const char* name, bool down) {
+    return std::string("{\"type\":\"key\",\"data\":{\"down\":") + (down ? "true" : "false") +
+           ",\"key\":{\"type\":\"qcode\",\"data\":\"" + name + "\"}}}";
+  }
+
+  // A tap through QEMU's tablet, timed from the event sent to the screen
+  // dump that first differs (the tap-to-display figure; a tap that changes
+  // nothing within a second is not counted).
+  bool QmpTap(int32_t x, int32_t y) {
+    CRgbPicture before, now;
+    if (!iOptions.noDisplay && !Dump(before)) return false;
+    const Clock::time_point sent = Clock::now();
+    if (!Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + Pointer(x, y, "true") +
+                 "]}}",
+             Clock::now() + kReplyTimeout) ||
+        !Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + Pointer(x, y, "false") +
+                 "]}}",
+             Clock::now() + kReplyTimeout)) {
+      return false;
+    }
+    while (!iOptions.noDisplay && Clock::now() - sent < std::chrono::seconds(1)) {
+      if (!Dump(now)) return false;
+      if (now.rgb != before.rgb) {
+        iTapToDisplay.push_back(Seconds(Clock::now() - sent));
+        break;
+      }
+    }
+    std::string answer;
+    return Command("passes 2", "ok", answer);
+  }
+
+  bool QmpStep(const ScenarioStep& s) {
+    switch (s.kind) {
+      case ScenarioStep::kTap:
+        return QmpTap(s.x, s.y);
+      case ScenarioStep::kPress:
+        return SendInput(Pointer(s.x, s.y, "true"));
+      case ScenarioStep::kMove:
+        return SendInput(Pointer(s.x, s.y, nullptr));
+      case ScenarioStep::kRelease:
+        return SendInput(Pointer(s.x, s.y, "false"));
+      default: {
+        const char* name = KeyName(s.value);
+        if (name == nullptr) {
+          iWhy = "no keyboard key for key code " + std::to_string(s.value);
+          return false;
+        }
+        return SendInput(Key(name, true) + "," + Key(name, false));
+      }
+    }
   }
 
   bool Record(const char* device, const std::array<uint8_t, 8>& record) {
@@ -277,6 +396,7 @@ class CBoard {
       iWhy = "no golden " + name + ".png in " + iOptions.goldens;
       return false;
     }
+    if (iOptions.blocks > 1) golden = Enlarged(golden, iOptions.blocks);
     const Clock::time_point end = Clock::now() + kShotTimeout;
     long differing = -1;
     while (true) {
@@ -303,6 +423,14 @@ class CBoard {
   bool Step(const ScenarioStep& s) {
     const auto x = static_cast<int16_t>(s.x), y = static_cast<int16_t>(s.y);
     std::string answer;
+    const bool input = s.kind == ScenarioStep::kTap || s.kind == ScenarioStep::kPress ||
+                       s.kind == ScenarioStep::kMove || s.kind == ScenarioStep::kRelease ||
+                       s.kind == ScenarioStep::kKey;
+    if (input && iOptions.input == "qmp") return QmpStep(s);
+    if (iOptions.noDisplay && (s.kind == ScenarioStep::kShot || s.kind == ScenarioStep::kExpectShot)) {
+      iWhy = "a shot on a board without a display";
+      return false;
+    }
     switch (s.kind) {
       case ScenarioStep::kTap:
         return Record("touch", TouchRecord(kPenPressure, x, y)) && Record("touch", TouchRecord(0, x, y));
@@ -365,12 +493,18 @@ class CBoard {
     if (console.find("GetProcInt:") != std::string::npos) {
       ok = Fail("the program could not read the model number from the /proc/corvina stand-in");
     }
+    for (const std::string& want : iOptions.expectLines) {
+      if (console.find(want) == std::string::npos) ok = Fail("the console has no \"" + want + "\"");
+      else Say("the console shows \"" + want + "\"");
+    }
     std::smatch m;
     const std::regex mapped("Device mapped to address 0x[0-9A-F]+ successfully, parameters: ([^\r\n]*)");
     const bool found = std::regex_search(console, m, mapped);
     if (iOptions.refusal) {
       if (found) ok = Fail("the program mapped a framebuffer it must refuse: " + m.str(0));
       else Say("the program refused the framebuffer: no framebuffer line, nothing drawn");
+    } else if (iOptions.mapped.empty()) {
+      if (found) ok = Fail("a framebuffer line on a board without one: " + m.str(0));
     } else if (!found) {
       ok = Fail("the console has no framebuffer line of the program");
     } else if (m.str(1) != iOptions.mapped) {
@@ -384,6 +518,15 @@ class CBoard {
                     iFirstFrame);
       Say(s);
     }
+    if (!iTapToDisplay.empty()) {
+      std::vector<double> t = iTapToDisplay;
+      std::sort(t.begin(), t.end());
+      char s[160];
+      std::snprintf(s, sizeof s, "tap to display (event sent to the screen dump changed), %zu taps: "
+                    "median %.0f ms, min %.0f ms, max %.0f ms", t.size(), 1000 * t[t.size() / 2], 1000 * t.front(),
+                    1000 * t.back());
+      Say(s);
+    }
     return ok;
   }
 
@@ -393,6 +536,7 @@ class CBoard {
   CRgbPicture iBefore;
   bool iRunning = false;
   double iFirstFrame = -1;
+  std::vector<double> iTapToDisplay;
   std::string iWhy;
 };
 
@@ -407,9 +551,15 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                          : a == "--goldens"  ? &o.goldens
                          : a == "--out"      ? &o.out
                          : a == "--mapped"   ? &o.mapped
+                         : a == "--input"    ? &o.input
+                         : a == "--scale"    ? &o.scale
                                              : nullptr;
     if (a == "--refusal") {
       o.refusal = true;
+    } else if (a == "--no-display") {
+      o.noDisplay = true;
+    } else if (a == "--expect-line" && i + 1 < argc) {
+      o.expectLines.push_back(argv[++i]);
     } else if (value != nullptr && i + 1 < argc) {
       *value = argv[++i];
     } else {
@@ -420,8 +570,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   const long pid = o.qemuPid.empty() ? 0 : std::strtol(o.qemuPid.c_str(), &end, 10);
   if (pid <= 0 || *end != '\0') return false;
   gQemu = static_cast<pid_t>(pid);
+  const long blocks = std::strtol(o.scale.c_str(), &end, 10);
+  if (blocks < 1 || blocks > 8 || *end != '\0') return false;
+  o.blocks = static_cast<uint32_t>(blocks);
+  const int displays = (o.refusal ? 1 : 0) + (o.noDisplay ? 1 : 0) + (o.mapped.empty() ? 0 : 1);
   return !o.qmp.empty() && !o.control.empty() && !o.console.empty() && !o.scenario.empty() &&
-         !o.goldens.empty() && !o.out.empty() && (o.refusal != !o.mapped.empty());
+         !o.goldens.empty() && !o.out.empty() && displays <= 1 && (o.input == "records" || o.input == "qmp");
 }
 
 }  // namespace
@@ -431,7 +585,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: board_driver --qemu-pid PID --qmp SOCKET --control SOCKET --console LOG --scenario FILE --goldens DIR "
-                 "--out DIR (--mapped \"WxH, Dbpp\" | --refusal)\n");
+                 "--out DIR [--mapped \"WxH, Dbpp\" | --refusal | --no-display] [--input records|qmp] [--scale N] "
+                 "[--expect-line TEXT]...\n");
     return 2;
   }
   std::vector<ScenarioStep> steps;

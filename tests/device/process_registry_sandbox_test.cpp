@@ -243,3 +243,25 @@ TEST_F(RegistryTest, SeamHoldsTheActivePidInMemory) {
 }
 
 }  // namespace
+
+// The board program alone: without the file it is the active process and
+// makes none; with one it is a slave like any UI process.
+TEST_F(RegistryTest, WithoutTheFileAProcessAloneIsAlwaysActive) {
+  KESTREL_REQUIRE_SANDBOX();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(OpenRegistryWhereItExists());
+  EXPECT_TRUE(IsActiveProcess(true));
+  EXPECT_EQ(static_cast<int32_t>(getpid()), GetActivePid());
+  EXPECT_EQ(0, LaunchProcess("app"));
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_NE(0, access(kFile, F_OK)) << "no registry is made";
+  CloseRegistry();
+
+  WritePid(1234);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(OpenRegistryWhereItExists());
+  EXPECT_EQ("Opening in SLAVE mode\n", testing::internal::GetCapturedStdout());
+  EXPECT_FALSE(IsActiveProcess(true));
+  WritePid(static_cast<int32_t>(getpid()));
+  EXPECT_TRUE(IsActiveProcess(true));
+}
