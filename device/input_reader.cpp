@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <memory>
 
 #include "device/device_seams.h"
@@ -17,8 +16,9 @@ constexpr size_t kRecordSize = 8;
 // pressure, are repeats.
 constexpr int32_t kRepeatDistance = 4;
 
-// The last delivered touch record, shared by every reader of the process.
-uint8_t gLastTouch[kRecordSize];
+// The last delivered touch sample, shared by every reader of the process;
+// it starts as an all-zero sample.
+InputEvent gLastTouch = {0, 0, 0};
 
 std::unique_ptr<MInputReader> gOwned;
 MInputReader* gReader = nullptr;
@@ -37,6 +37,15 @@ bool ReadRecord(int fd, uint8_t (&record)[kRecordSize]) {
 }
 
 }  // namespace
+
+bool PassTouchRepeatFilter(const InputEvent& sample) {
+  // A dropped repeat leaves the reference where it was.
+  if (sample.pressure == gLastTouch.pressure && Distance(sample.x, gLastTouch.x) <= kRepeatDistance &&
+      Distance(sample.y, gLastTouch.y) <= kRepeatDistance)
+    return false;
+  gLastTouch = sample;
+  return true;
+}
 
 int32_t RemoteKeyCode(uint8_t raw) {
   // Indexed by the raw number.
@@ -72,17 +81,9 @@ bool CNoxInputReader::ReadTouch(InputEvent& event) {
   if (!IsActiveProcess(true)) return false;
   uint8_t record[kRecordSize];
   if (!ReadRecord(iTouch, record)) return false;
-  int32_t pressure = Field(record, 0);
-  int32_t x = Field(record, 1);
-  int32_t y = Field(record, 2);
-  // A dropped repeat leaves the reference where it was.
-  if (pressure == Field(gLastTouch, 0) && Distance(x, Field(gLastTouch, 1)) <= kRepeatDistance &&
-      Distance(y, Field(gLastTouch, 2)) <= kRepeatDistance)
-    return false;
-  std::memcpy(gLastTouch, record, kRecordSize);
-  event.x = x;
-  event.y = y;
-  event.pressure = pressure;
+  const InputEvent sample = {Field(record, 1), Field(record, 2), Field(record, 0)};
+  if (!PassTouchRepeatFilter(sample)) return false;
+  event = sample;
   return true;
 }
 
@@ -110,5 +111,5 @@ void SetInputReaderForTesting(MInputReader* reader) {
 
 void device_reset::InputReader() {
   SetInputReaderForTesting(nullptr);
-  std::memset(gLastTouch, 0, sizeof gLastTouch);
+  gLastTouch = InputEvent{0, 0, 0};
 }

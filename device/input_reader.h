@@ -54,6 +54,12 @@ enum RemoteKey : int32_t {
   kRemoteSmall = 10,
 };
 
+// The touch repeat filter every reader applies before it delivers a sample:
+// false for a repeat of the last sample delivered in this process (the same
+// pressure, within 4 pixels in x and in y), which stays the reference;
+// otherwise true, and the sample becomes the reference.
+bool PassTouchRepeatFilter(const InputEvent& sample);
+
 // Key code of a remote record's raw key number; 0 for an unknown one.
 int32_t RemoteKeyCode(uint8_t raw);
 
