@@ -28,12 +28,13 @@ inline void Store(uint8_t* base, size_t pixel, Lane8 v) { std::memcpy(base + 2 *
 struct Frame {
   const uint8_t* src;
   uint8_t* dst;
-  size_t w;
   size_t h;
+  // Display pixels from one row to the next (w, or more for a padded row).
+  size_t stride;
   // Shadow pixel of column x that goes to display row y + 7: the start of
   // the run of eight that fills display rows y .. y + 7.
   size_t Run(uint32_t x, uint32_t y) const { return x * h + (h - 8 - y); }
-  size_t Pixel(uint32_t x, uint32_t y) const { return y * w + x; }
+  size_t Pixel(uint32_t x, uint32_t y) const { return y * stride + x; }
 };
 
 // An 8 x 8 tile transposed in registers: tile column i is eight consecutive
@@ -63,7 +64,7 @@ __attribute__((always_inline)) inline void Tile8(const Frame& f, uint32_t x, uin
   Lane8 c6 = __builtin_shufflevector(b5, b7, 0, 1, 8, 9, 2, 3, 10, 11);
   Lane8 c7 = __builtin_shufflevector(b5, b7, 4, 5, 12, 13, 6, 7, 14, 15);
   uint8_t* dst = f.dst;
-  const size_t d = f.Pixel(x, y), w = f.w;
+  const size_t d = f.Pixel(x, y), w = f.stride;
   Store(dst, d + 7 * w, __builtin_shufflevector(c0, c4, 0, 1, 2, 3, 8, 9, 10, 11));
   Store(dst, d + 6 * w, __builtin_shufflevector(c0, c4, 4, 5, 6, 7, 12, 13, 14, 15));
   Store(dst, d + 5 * w, __builtin_shufflevector(c1, c5, 0, 1, 2, 3, 8, 9, 10, 11));
@@ -95,7 +96,7 @@ void Block(Frame f, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
 // registers: the same interleaves as Tile8, each register then one display
 // row of 16 pixels.
 __attribute__((target("avx2"), always_inline)) inline void Tile16(const Frame& f, uint32_t x, uint32_t y) {
-  const size_t h = f.h, w = f.w;
+  const size_t h = f.h, w = f.stride;
   const uint8_t* s = f.src + 2 * f.Run(x, y);
   __m256i a[8];
   for (size_t k = 0; k < 8; ++k) {
@@ -132,7 +133,11 @@ __attribute__((target("avx2"))) void WideBlock(Frame f, uint32_t x0, uint32_t x1
 }  // namespace
 
 void ColumnsToRows(const uint8_t* src, uint8_t* dst, uint32_t w, uint32_t h) {
-  const Frame f{src, dst, w, h};
+  ColumnsToRowsPitched(src, dst, w, h, w);
+}
+
+void ColumnsToRowsPitched(const uint8_t* src, uint8_t* dst, uint32_t w, uint32_t h, size_t stride) {
+  const Frame f{src, dst, h, stride};
   const uint32_t w8 = w & ~7u;
   const uint32_t h8 = h & ~7u;
   void (*block)(Frame, uint32_t, uint32_t, uint32_t, uint32_t) = Block;
@@ -143,7 +148,7 @@ void ColumnsToRows(const uint8_t* src, uint8_t* dst, uint32_t w, uint32_t h) {
     // 256-bit stores that straddle cache lines cost twice: where every row
     // starts at the same offset, 8 columns on their own bring the rest onto
     // 32-byte boundaries.
-    if (w % 16 == 0 && w8 >= 16 && (reinterpret_cast<uintptr_t>(dst) & 31) == 16) lead = 8;
+    if (w % 16 == 0 && stride % 16 == 0 && w8 >= 16 && (reinterpret_cast<uintptr_t>(dst) & 31) == 16) lead = 8;
   }
 #endif
   // Limits are compared as differences: no sum wraps at any geometry.
@@ -160,6 +165,6 @@ void ColumnsToRows(const uint8_t* src, uint8_t* dst, uint32_t w, uint32_t h) {
   for (uint32_t y = 0; y < h; ++y) {
     const uint32_t xFrom = y < h8 ? w8 : 0;
     for (uint32_t x = xFrom; x < w; ++x)
-      std::memcpy(dst + 2 * (size_t{y} * w + x), src + 2 * (size_t{x} * h + (h - 1 - y)), 2);
+      std::memcpy(dst + 2 * (size_t{y} * stride + x), src + 2 * (size_t{x} * h + (h - 1 - y)), 2);
   }
 }

@@ -18,6 +18,10 @@ class MFrameBuffer {
   virtual uint32_t GetHeight() = 0;
   virtual uint32_t GetBitsPerPixel() = 0;
   virtual int32_t GetPixelOffset(int32_t x, int32_t y) = 0;
+  // The display's memory has been written by a flush. A display that must be
+  // told (a KMS one, whose memory is not what the panel scans out) shows it
+  // now; one that scans its memory out does nothing.
+  virtual void Present() {}
   virtual ~MFrameBuffer() = default;
 };
 

@@ -52,9 +52,10 @@ void CVirtualScreen::Flush(bool check) {
     // geometry too: the same bytes at 320 x 240, and never past the shadow
     // or the display at any other size.
     ColumnsToRows(iShadow.get(), display, iWidth, iHeight);
-    return;
+  } else {
+    std::memcpy(display, iShadow.get(), Bytes());
   }
-  std::memcpy(display, iShadow.get(), Bytes());
+  iDevice->Present();
 }
 
 void CVirtualScreen::ReadBack(bool check) {

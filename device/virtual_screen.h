@@ -10,7 +10,8 @@
 
 class MVirtualScreen : public MFrameBuffer {
  public:
-  // Copies the shadow to the display; with check, only in the active process.
+  // Copies the shadow to the display and has it Present the copy; with
+  // check, only in the active process.
   virtual void Flush(bool check) = 0;
   // Copies the display's memory into the shadow; with check, only in the active process.
   virtual void ReadBack(bool check) = 0;

@@ -191,6 +191,49 @@ TEST_F(VirtualScreenTest, ShadowBelowSixteenBitsHoldsTheLastPixelsStore) {
   EXPECT_EQ(0x34, device.Bytes()[15]) << "the display gets its 16 bytes";
 }
 
+TEST_F(VirtualScreenTest, FlushPresentsOnlyWhatItCopied) {
+  // A display that must be told: at each Present it notes what its memory
+  // holds by then.
+  struct CPresentingDisplay final : CMemoryFrameBuffer {
+    CPresentingDisplay(uint32_t width, uint32_t height) : CMemoryFrameBuffer(width, height) {}
+    void Present() override { presented.push_back(Bytes()); }
+    std::vector<std::vector<uint8_t>> presented;
+  };
+  for (int32_t model : {7, 27, 144}) {
+    CPresentingDisplay device(320, 240);
+    CVirtualScreen screen(&device, model);
+    FillRandom(screen, 5);
+    screen.Flush(true);
+    ASSERT_EQ(1u, device.presented.size()) << "model " << model;
+    EXPECT_EQ(device.Bytes(), device.presented[0]) << "model " << model << ": presented after the copy";
+    EXPECT_NE(std::vector<uint8_t>(device.Bytes().size(), 0), device.presented[0]) << "model " << model;
+    screen.ReadBack(true);
+    SetActivePidForTesting(static_cast<int32_t>(getpid()) + 1);
+    screen.Flush(true);
+    EXPECT_EQ(1u, device.presented.size()) << "model " << model << ": nothing copied by a process that is not active";
+    screen.Flush(false);
+    EXPECT_EQ(2u, device.presented.size()) << "model " << model << ": an unchecked flush copies and presents";
+    SetActivePidForTesting(static_cast<int32_t>(getpid()));
+  }
+  // A display without memory is neither written nor told.
+  struct CNoMemory final : MFrameBuffer {
+    uint8_t* GetBuffer() override { return nullptr; }
+    uint32_t GetWidth() override { return 8; }
+    uint32_t GetHeight() override { return 4; }
+    uint32_t GetBitsPerPixel() override { return 16; }
+    int32_t GetPixelOffset(int32_t x, int32_t y) override { return ColumnLayoutOffset(x, y, 4, 2); }
+    void Present() override { ++presents; }
+    int presents = 0;
+  } none;
+  CVirtualScreen screen(&none, 7);
+  screen.Flush(false);
+  EXPECT_EQ(0, none.presents);
+  CPresentingDisplay empty(0, 0);
+  CVirtualScreen emptyScreen(&empty, 7);
+  emptyScreen.Flush(false);
+  EXPECT_TRUE(empty.presented.empty()) << "a display with zero geometry has no shadow to copy";
+}
+
 TEST_F(VirtualScreenTest, SeamPutsARecordingScreenInPlace) {
   struct CRecordingScreen final : MVirtualScreen {
     CMemoryFrameBuffer pixels{8, 4};
