@@ -23,7 +23,9 @@
 // these parameters. --refusal: the framebuffer is one the program must refuse:
 // no framebuffer line, and every shot equal to the screen before it started.
 // --no-display: the board has no display at all (no shots). --expect-line:
-// the console must hold this text (repeatable).
+// the console must hold this text (repeatable). --restored: once the program
+// has ended, by itself or stopped with SIGTERM, the screen must be the one
+// from before it started (it gave the display back).
 // Exit status 0 when every check passes, 1 when one fails, 2 for bad usage.
 #include <poll.h>
 #include <signal.h>
@@ -135,6 +137,7 @@ struct Options {
   std::vector<std::string> expectLines;
   bool refusal = false;
   bool noDisplay = false;
+  bool restored = false;
   uint32_t blocks = 1;  // --scale, as a number
 };
 
@@ -202,6 +205,16 @@ class CBoard {
       if (!Command("stop", "exit ", line)) return Fail(iWhy);
       if (line != "exit " + std::to_string(kSigtermStatus)) return Fail("the program ended by itself: " + line);
       Say("the program ran until it was stopped");
+    }
+    if (iOptions.restored) {
+      CRgbPicture after;
+      if (!Settled(after)) return Fail(iWhy);
+      if (after.rgb != iBefore.rgb) {
+        Save("not_restored", after);
+        return Fail("the program did not give the display back: the screen is not the one from before it started "
+                    "(not_restored.png)");
+      }
+      Say("the screen is back as it was before the program started");
     }
     return CheckConsole();
   }
@@ -558,6 +571,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.refusal = true;
     } else if (a == "--no-display") {
       o.noDisplay = true;
+    } else if (a == "--restored") {
+      o.restored = true;
     } else if (a == "--expect-line" && i + 1 < argc) {
       o.expectLines.push_back(argv[++i]);
     } else if (value != nullptr && i + 1 < argc) {
@@ -575,7 +590,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   o.blocks = static_cast<uint32_t>(blocks);
   const int displays = (o.refusal ? 1 : 0) + (o.noDisplay ? 1 : 0) + (o.mapped.empty() ? 0 : 1);
   return !o.qmp.empty() && !o.control.empty() && !o.console.empty() && !o.scenario.empty() &&
-         !o.goldens.empty() && !o.out.empty() && displays <= 1 && (o.input == "records" || o.input == "qmp");
+         !o.goldens.empty() && !o.out.empty() && displays <= 1 && (o.input == "records" || o.input == "qmp") &&
+         !(o.restored && o.noDisplay);
 }
 
 }  // namespace
@@ -586,7 +602,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: board_driver --qemu-pid PID --qmp SOCKET --control SOCKET --console LOG --scenario FILE --goldens DIR "
                  "--out DIR [--mapped \"WxH, Dbpp\" | --refusal | --no-display] [--input records|qmp] [--scale N] "
-                 "[--expect-line TEXT]...\n");
+                 "[--expect-line TEXT]... [--restored]\n");
     return 2;
   }
   std::vector<ScenarioStep> steps;

@@ -151,13 +151,13 @@ while read -r command argument <&5; do
       echo ok >&5 ;;
     report)
       figures=$(grep -E '^(VmHWM|VmRSS|RssAnon|RssFile|RssShmem):' "/.kernelproc/$pid/status" | tr -s ' \t' ' ' | tr '\n' ' ')
-      say "memory of kestrel: $figures"
+      say "memory of ${program##*/}: $figures"
       echo "report $figures" >&5 ;;
     exit | stop)
       if [ "$command" = stop ]; then kill -TERM "$pid"; fi
       wait "$pid"
       status=$?
-      say "kestrel ended with status $status"
+      say "${program##*/} ended with status $status"
       echo "exit $status" >&5 ;;
     *)
       echo "unknown $command" >&5 ;;
