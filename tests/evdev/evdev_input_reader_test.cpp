@@ -67,10 +67,16 @@ TEST(EvdevInputReaderTest, NamedDevicesThatCannotBeUsed) {
   setup.touchDevices = {dir.File("missing")};
   setup.keyDevices = {dir.Write("plain", "")};
   Started s = Start(setup);
-  EXPECT_EQ("kestrel-kms: " + dir.File("missing") + ": cannot open: No such file or directory\n" +
-                "kestrel-kms: " + dir.File("plain") + ": not an evdev device: Inappropriate ioctl for device\n" +
-                "kestrel-kms: no input devices\n",
-            s.said);
+  // The reason for the plain file is the ioctl's error, which depends on
+  // who answers it (the kernel: ENOTTY; qemu-user: ENOSYS).
+  const std::string plain = "kestrel-kms: " + dir.File("plain") + ": not an evdev device: ";
+  const size_t cut = s.said.find(plain);
+  ASSERT_NE(std::string::npos, cut) << s.said;
+  const size_t reasonEnd = s.said.find('\n', cut);
+  ASSERT_NE(std::string::npos, reasonEnd);
+  EXPECT_EQ("kestrel-kms: " + dir.File("missing") + ": cannot open: No such file or directory\n" + plain +
+                "...\nkestrel-kms: no input devices\n",
+            s.said.substr(0, cut + plain.size()) + "..." + s.said.substr(reasonEnd));
   EXPECT_TRUE(ReadsNothing(*s.reader));
 }
 
