@@ -192,6 +192,7 @@ class CBoard {
     if (!WaitConsole("kestrel-device: ready", boot)) return Fail("the board's init did not come up");
     Say("the board's init is ready " + Time() + " after QEMU started");
     if ((!iOptions.noDisplay && !Dump(iBefore)) || !Command("start", "started ", line)) return Fail(iWhy);
+    iStarted = Seconds(Clock::now() - gStart);
     iRunning = true;
     if ((iOptions.refusal || iOptions.noDisplay) && !Command("passes 10", "ok", line)) return Fail(iWhy);
     for (const ScenarioStep& s : steps) {
@@ -526,9 +527,9 @@ class CBoard {
       Say("the console shows \"" + m.str(0) + "\"");
     }
     if (iFirstFrame >= 0) {
-      char s[96];
-      std::snprintf(s, sizeof s, "the program's first frame was on the screen %.1f s after QEMU started",
-                    iFirstFrame);
+      char s[160];
+      std::snprintf(s, sizeof s, "the program's first frame was on the screen %.1f s after QEMU started, %.2f s after "
+                    "the board started it", iFirstFrame, iFirstFrame - iStarted);
       Say(s);
     }
     if (!iTapToDisplay.empty()) {
@@ -549,6 +550,7 @@ class CBoard {
   CRgbPicture iBefore;
   bool iRunning = false;
   double iFirstFrame = -1;
+  double iStarted = 0;
   std::vector<double> iTapToDisplay;
   std::string iWhy;
 };
