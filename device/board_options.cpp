@@ -5,6 +5,7 @@
 namespace {
 
 BoardOptions gOptions;
+BoardPanel gPanel;
 
 // A whole decimal number with no sign, at most `max`.
 bool ParseNumber(const char* text, uint32_t max, uint32_t& out) {
@@ -111,6 +112,9 @@ const char* BoardOptionsHelp() {
          "always active. It needs read and write access to the DRM device and read\n"
          "access to /dev/input/event* (the video and input groups, or root).\n";
 }
+
+const BoardPanel& GetBoardPanel() { return gPanel; }
+void SetBoardPanel(const BoardPanel& panel) { gPanel = panel; }
 
 const BoardOptions& GetBoardOptions() { return gOptions; }
 void SetBoardOptions(const BoardOptions& options) { gOptions = options; }

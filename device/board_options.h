@@ -45,6 +45,21 @@ BoardParse ParseBoardOptions(int argc, char** argv, BoardOptions& options, std::
 // The text of --help.
 const char* BoardOptionsHelp();
 
+// Where the logical screen lies on the board's display, once the display
+// piece has set a mode: the display's size, and the screen's offset and
+// whole-factor scale on it. A touch panel covers the whole display, so the
+// touch piece maps through it. scale 0: no display (the touch maps onto the
+// logical screen alone).
+struct BoardPanel {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t left = 0;
+  uint32_t top = 0;
+  uint32_t scale = 0;
+};
+const BoardPanel& GetBoardPanel();
+void SetBoardPanel(const BoardPanel& panel);
+
 // The options the program runs with (the defaults until set).
 const BoardOptions& GetBoardOptions();
 void SetBoardOptions(const BoardOptions& options);

@@ -282,6 +282,14 @@ bool CDrmFrameBuffer::Start(const char* path, char* why, size_t whySize) {
   }
   iState.crtcSet = true;
   iPixels.reset(new uint8_t[size_t{iWidth} * iHeight * 2]());
+  // A touch panel spans the whole mode, border included.
+  BoardPanel panel;
+  panel.width = modeWidth;
+  panel.height = modeHeight;
+  panel.left = iPlacement.left;
+  panel.top = iPlacement.top;
+  panel.scale = iPlacement.scale;
+  SetBoardPanel(panel);
   Arm(iState);
   std::printf("kestrel-kms: %s connector %u, mode %ux%u, %u bpp: the %ux%u screen scaled %u\n", path,
               out.connectorId, modeWidth, modeHeight, iTarget.bitsPerPixel, iWidth, iHeight, iPlacement.scale);
@@ -345,6 +353,7 @@ bool CDrmFrameBuffer::MakeScanout(uint32_t modeWidth, uint32_t modeHeight, uint3
 }
 
 void CDrmFrameBuffer::Release() {
+  if (iPixels) SetBoardPanel(BoardPanel());
   iPixels.reset();
   if (iMap != nullptr) munmap(iMap, iMapBytes);
   iMap = nullptr;

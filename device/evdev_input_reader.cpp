@@ -316,6 +316,14 @@ MInputReader* CreateInputReader() {
   setup.mounting.swapXY = options.swapXY;
   setup.mounting.invertX = options.invertX;
   setup.mounting.invertY = options.invertY;
+  const BoardPanel& panel = GetBoardPanel();
+  if (panel.scale != 0) {
+    setup.mounting.panelWidth = panel.width;
+    setup.mounting.panelHeight = panel.height;
+    setup.mounting.left = panel.left;
+    setup.mounting.top = panel.top;
+    setup.mounting.scale = panel.scale;
+  }
   if (!options.keymapFile.empty()) {
     std::vector<std::string> problems;
     const bool read = LoadKeyMapFile(options.keymapFile.c_str(), setup.keyMap, problems);

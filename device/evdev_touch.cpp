@@ -29,6 +29,14 @@ int32_t OnScreen(Fraction f, uint32_t size) {
   return static_cast<int32_t>((2 * f.num * last + f.den) / (2 * f.den));
 }
 
+// A display pixel on one axis back to the logical screen: floor division, so
+// that the border before the screen is negative.
+int32_t OnLogical(int32_t pixel, uint32_t offset, uint32_t scale) {
+  const int64_t d = int64_t{pixel} - offset;
+  const int64_t s = scale == 0 ? 1 : scale;
+  return static_cast<int32_t>(d >= 0 ? d / s : -((-d + s - 1) / s));
+}
+
 }  // namespace
 
 void MapTouchPoint(const EvdevTouchCaps& caps, const TouchMounting& mounting, int32_t rawX, int32_t rawY,
@@ -48,8 +56,13 @@ void MapTouchPoint(const EvdevTouchCaps& caps, const TouchMounting& mounting, in
   if (mounting.swapXY) std::swap(sx, sy);
   if (mounting.invertX) sx = Mirrored(sx);
   if (mounting.invertY) sy = Mirrored(sy);
-  x = OnScreen(sx, mounting.width);
-  y = OnScreen(sy, mounting.height);
+  if (mounting.panelWidth == 0 || mounting.panelHeight == 0) {
+    x = OnScreen(sx, mounting.width);
+    y = OnScreen(sy, mounting.height);
+    return;
+  }
+  x = OnLogical(OnScreen(sx, mounting.panelWidth), mounting.left, mounting.scale);
+  y = OnLogical(OnScreen(sy, mounting.panelHeight), mounting.top, mounting.scale);
 }
 
 CEvdevTouch::CEvdevTouch(const EvdevTouchCaps& caps, const TouchMounting& mounting)

@@ -38,6 +38,13 @@ struct EvdevTouchCaps {
 // How the panel lies on the logical screen: turned clockwise by `rotate`
 // (0, 90, 180 or 270; any other value counts as 0), then the axes swapped,
 // then each mirrored.
+//
+// A touch panel covers the whole display. When the display is larger than
+// the logical screen (the KMS display's whole-factor scale, centred on a
+// border), the panel's range spans the display's panelWidth x panelHeight
+// pixels, and a display pixel goes back to the logical screen as
+// ((p - left) / scale), rounded down: a touch on the border lies off the
+// screen. panelWidth 0 (the default): the display is the logical screen.
 struct TouchMounting {
   uint32_t width = 320;
   uint32_t height = 240;
@@ -45,11 +52,16 @@ struct TouchMounting {
   bool swapXY = false;
   bool invertX = false;
   bool invertY = false;
+  uint32_t panelWidth = 0;
+  uint32_t panelHeight = 0;
+  uint32_t left = 0;
+  uint32_t top = 0;
+  uint32_t scale = 1;
 };
 
 // A raw position within its axis's range to the logical screen, turned and
 // mirrored as mounted. Raw values outside the range are clamped to it; an
-// axis whose range is empty gives 0.
+// axis whose range is empty gives 0 on the display.
 void MapTouchPoint(const EvdevTouchCaps& caps, const TouchMounting& mounting, int32_t rawX, int32_t rawY,
                    int32_t& x, int32_t& y);
 

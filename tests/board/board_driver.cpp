@@ -4,18 +4,21 @@
 //   board_driver --qemu-pid PID --qmp SOCKET --control SOCKET --console LOG
 //                --scenario FILE --goldens DIR --out DIR
 //                [--mapped "WxH, Dbpp" | --refusal | --no-display]
-//                [--input records|qmp] [--scale N] [--expect-line TEXT]...
+//                [--input records|qmp] [--scale N] [--display WxH] [--expect-line TEXT]...
 //
 // The board's init (tests/board/init.sh) takes commands on a line of its own
 // (--control); the screen is QEMU's own display, read with the monitor's
 // screendump (--qmp). A screen dump is reduced to RGB565 and expanded as the
 // emulator expands it (ppm_image.h), so that it compares pixel for pixel
 // with the emulator's goldens; --scale N compares with each golden pixel
-// made an N x N block (a larger mode that the program scales).
+// made an N x N block (a larger mode that the program scales), and
+// --display WxH (default: the scaled screen's size) with that picture
+// centred on a black display of this size.
 //
 // --input records (the default): the init writes the touch and remote
 // records into the program's FIFOs. --input qmp: taps, presses, moves and
-// releases go to QEMU's virtio tablet as absolute-axis and button events,
+// releases go to QEMU's virtio tablet, which spans the whole display, as
+// absolute-axis and button events (at the centre of the point's block),
 // keys to its virtio keyboard (the monitor's input-send-event), through the
 // kernel's drivers to the program; the init then waits for its passes.
 //
@@ -133,12 +136,17 @@ class CLineChannel {
 };
 
 struct Options {
-  std::string qemuPid, qmp, control, console, scenario, goldens, out, mapped, input = "records", scale = "1";
+  std::string qemuPid, qmp, control, console, scenario, goldens, out, mapped, input = "records", scale = "1", display;
   std::vector<std::string> expectLines;
   bool refusal = false;
   bool noDisplay = false;
   bool restored = false;
   uint32_t blocks = 1;  // --scale, as a number
+  // --display: the display's size and where the scaled screen lies on it.
+  uint32_t displayWidth = 0;
+  uint32_t displayHeight = 0;
+  uint32_t left = 0;
+  uint32_t top = 0;
 };
 
 // The logical screen the scenarios' points are on.
@@ -147,13 +155,13 @@ constexpr int32_t kLogicalHeight = 240;
 // QEMU's absolute pointer axes run from 0 to this.
 constexpr int64_t kAbsMax = 0x7fff;
 
-// The axis value that the program maps back to `logical` on an axis of
-// `size` pixels: rounded up, so that both a truncating and a rounding
-// scaler land on the pixel.
-int64_t AxisValue(int32_t logical, int32_t size) {
-  if (logical <= 0) return 0;
-  if (logical >= size - 1) return kAbsMax;
-  return (int64_t{logical} * kAbsMax + size - 2) / (size - 1);
+// The axis value that the program maps back to display pixel `pixel` on an
+// axis of `size` pixels: rounded up, so that both a truncating and a
+// rounding scaler land on the pixel.
+int64_t AxisValue(int64_t pixel, int64_t size) {
+  if (pixel <= 0) return 0;
+  if (pixel >= size - 1) return kAbsMax;
+  return (pixel * kAbsMax + size - 2) / (size - 1);
 }
 
 // The scenario's key codes 1 to 10 as the keys of a keyboard (QEMU's names),
@@ -163,14 +171,16 @@ const char* KeyName(int32_t code) {
   return code >= 1 && code <= 10 ? kNames[code - 1] : nullptr;
 }
 
-// Each pixel of `picture` made a blocks x blocks square.
-CRgbPicture Enlarged(const CRgbPicture& picture, uint32_t blocks) {
+// Each pixel of `picture` made a blocks x blocks square, from (left, top) of
+// a black width x height picture.
+CRgbPicture Placed(const CRgbPicture& picture, uint32_t blocks, uint32_t width, uint32_t height, uint32_t left,
+                   uint32_t top) {
   CRgbPicture big;
-  big.Resize(picture.width * blocks, picture.height * blocks);
-  for (uint32_t y = 0; y < big.height; ++y) {
-    for (uint32_t x = 0; x < big.width; ++x) {
+  big.Resize(width, height);
+  for (uint32_t y = 0; y < picture.height * blocks && top + y < height; ++y) {
+    for (uint32_t x = 0; x < picture.width * blocks && left + x < width; ++x) {
       const size_t from = (size_t{y / blocks} * picture.width + x / blocks) * 3;
-      std::memcpy(&big.rgb[(size_t{y} * big.width + x) * 3], &picture.rgb[from], 3);
+      std::memcpy(&big.rgb[(size_t{top + y} * width + left + x) * 3], &picture.rgb[from], 3);
     }
   }
   return big;
@@ -278,10 +288,14 @@ class CBoard {
     return Command("passes 2", "ok", answer);
   }
 
-  static std::string Pointer(int32_t x, int32_t y, const char* button) {
+  std::string Pointer(int32_t x, int32_t y, const char* button) const {
+    const int64_t half = iOptions.blocks / 2;
+    const int64_t px = iOptions.left + int64_t{x} * iOptions.blocks + half;
+    const int64_t py = iOptions.top + int64_t{y} * iOptions.blocks + half;
     std::string e = "{\"type\":\"abs\",\"data\":{\"axis\":\"x\",\"value\":" +
-                    std::to_string(AxisValue(x, kLogicalWidth)) + "}},{\"type\":\"abs\",\"data\":{\"axis\":\"y\",\"value\":" +
-                    std::to_string(AxisValue(y, kLogicalHeight)) + "}}";
+                    std::to_string(AxisValue(px, iOptions.displayWidth)) +
+                    "}},{\"type\":\"abs\",\"data\":{\"axis\":\"y\",\"value\":" +
+                    std::to_string(AxisValue(py, iOptions.displayHeight)) + "}}";
     if (button != nullptr) e += std::string(",{\"type\":\"btn\",\"data\":{\"down\":") + button + ",\"button\":\"left\"}}";
     return e;
   }
@@ -410,7 +424,10 @@ class CBoard {
       iWhy = "no golden " + name + ".png in " + iOptions.goldens;
       return false;
     }
-    if (iOptions.blocks > 1) golden = Enlarged(golden, iOptions.blocks);
+    if (iOptions.blocks > 1 || iOptions.left != 0 || iOptions.top != 0) {
+      golden = Placed(golden, iOptions.blocks, iOptions.displayWidth, iOptions.displayHeight, iOptions.left,
+                      iOptions.top);
+    }
     const Clock::time_point end = Clock::now() + kShotTimeout;
     long differing = -1;
     while (true) {
@@ -568,6 +585,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                          : a == "--mapped"   ? &o.mapped
                          : a == "--input"    ? &o.input
                          : a == "--scale"    ? &o.scale
+                         : a == "--display"  ? &o.display
                                              : nullptr;
     if (a == "--refusal") {
       o.refusal = true;
@@ -590,6 +608,22 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   const long blocks = std::strtol(o.scale.c_str(), &end, 10);
   if (blocks < 1 || blocks > 8 || *end != '\0') return false;
   o.blocks = static_cast<uint32_t>(blocks);
+  o.displayWidth = kLogicalWidth * o.blocks;
+  o.displayHeight = kLogicalHeight * o.blocks;
+  if (!o.display.empty()) {
+    unsigned w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(o.display.c_str(), "%ux%u%c", &w, &h, &extra) != 2 || w < o.displayWidth ||
+        h < o.displayHeight || w > 8192 || h > 8192) {
+      return false;
+    }
+    // Centred as the program centres it: an odd leftover pixel on the right
+    // or at the bottom.
+    o.left = (w - o.displayWidth) / 2;
+    o.top = (h - o.displayHeight) / 2;
+    o.displayWidth = w;
+    o.displayHeight = h;
+  }
   const int displays = (o.refusal ? 1 : 0) + (o.noDisplay ? 1 : 0) + (o.mapped.empty() ? 0 : 1);
   return !o.qmp.empty() && !o.control.empty() && !o.console.empty() && !o.scenario.empty() &&
          !o.goldens.empty() && !o.out.empty() && displays <= 1 && (o.input == "records" || o.input == "qmp") &&
@@ -603,7 +637,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: board_driver --qemu-pid PID --qmp SOCKET --control SOCKET --console LOG --scenario FILE --goldens DIR "
-                 "--out DIR [--mapped \"WxH, Dbpp\" | --refusal | --no-display] [--input records|qmp] [--scale N] "
+                 "--out DIR [--mapped \"WxH, Dbpp\" | --refusal | --no-display] [--input records|qmp] [--scale N] [--display WxH] "
                  "[--expect-line TEXT]... [--restored]\n");
     return 2;
   }

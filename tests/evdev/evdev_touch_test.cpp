@@ -181,6 +181,46 @@ TEST(EvdevTouchTest, MountingMapsTheCorners) {
   }
 }
 
+TEST(EvdevTouchTest, APanelOverADisplayLargerThanTheScreen) {
+  // The panel (raw 0..32767) covers an 800x600 display showing the 320x240
+  // screen at scale 2 from (80, 60): a touch maps through the display's
+  // pixels, and the border lies off the screen.
+  TouchMounting m;
+  m.panelWidth = 800;
+  m.panelHeight = 600;
+  m.left = 80;
+  m.top = 60;
+  m.scale = 2;
+  EvdevTouchCaps caps;
+  caps.x = {0, 32767};
+  caps.y = {0, 32767};
+  // The raw value of display pixel p, as a tablet over the display gives it.
+  const auto raw = [](int32_t p, int32_t size) {
+    return static_cast<int32_t>((int64_t{p} * 32767 + size - 2) / (size - 1));
+  };
+  const struct {
+    int32_t px, py;  // on the display
+    int32_t x, y;    // on the screen
+  } cases[] = {
+      {80, 60, 0, 0},       {81, 61, 0, 0},   {82, 62, 1, 1},   {719, 539, 319, 239},
+      {400, 300, 160, 120}, {0, 0, -40, -30}, {79, 59, -1, -1}, {720, 540, 320, 240},
+      {799, 599, 359, 269},
+  };
+  for (const auto& c : cases) {
+    int32_t x = 0, y = 0;
+    MapTouchPoint(caps, m, raw(c.px, 800), raw(c.py, 600), x, y);
+    EXPECT_EQ(c.x, x) << c.px;
+    EXPECT_EQ(c.y, y) << c.py;
+  }
+  // Turned as mounted before it is placed: the display's top-left corner of
+  // a panel turned half round is its bottom-right.
+  m.rotate = 180;
+  int32_t x = 0, y = 0;
+  MapTouchPoint(caps, m, 0, 0, x, y);
+  EXPECT_EQ(359, x);
+  EXPECT_EQ(269, y);
+}
+
 TEST(EvdevTouchTest, UntrustedRanges) {
   struct Case {
     EvdevAxis axis;
