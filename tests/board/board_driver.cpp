@@ -279,13 +279,14 @@ class CBoard {
 
   // Events to QEMU's input devices, then two passes of the program: it has
   // read them and drawn what it does.
+  bool SendEvents(const std::string& events) {
+    return Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + events + "]}}",
+               Clock::now() + kReplyTimeout);
+  }
+
   bool SendInput(const std::string& events) {
-    if (!Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + events + "]}}",
-             Clock::now() + kReplyTimeout)) {
-      return false;
-    }
     std::string answer;
-    return Command("passes 2", "ok", answer);
+    return SendEvents(events) && Command("passes 2", "ok", answer);
   }
 
   std::string Pointer(int32_t x, int32_t y, const char* button) const {
@@ -312,14 +313,7 @@ class CBoard {
     CRgbPicture before, now;
     if (!iOptions.noDisplay && !Dump(before)) return false;
     const Clock::time_point sent = Clock::now();
-    if (!Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + Pointer(x, y, "true") +
-                 "]}}",
-             Clock::now() + kReplyTimeout) ||
-        !Qmp("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[" + Pointer(x, y, "false") +
-                 "]}}",
-             Clock::now() + kReplyTimeout)) {
-      return false;
-    }
+    if (!SendEvents(Pointer(x, y, "true")) || !SendEvents(Pointer(x, y, "false"))) return false;
     while (!iOptions.noDisplay && Clock::now() - sent < std::chrono::seconds(1)) {
       if (!Dump(now)) return false;
       if (now.rgb != before.rgb) {
